@@ -1,0 +1,138 @@
+// brawler: the game. Without --headless it opens a window; with it, it runs a
+// number of frames of a scene at a fixed frame time and exits.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/data/scene_loader.h"
+#ifdef BRAWLER_HAVE_SDL
+#include "engine/backend/sdl/sdl_app.h"
+#endif
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    long frames = 600;
+    bool framesGiven = false;
+    uint64_t seed = 12345;
+    std::string assets;
+    std::string screenshot;
+    long atFrame = -1;
+    bool fullscreen = false;
+};
+
+void usage() {
+    std::printf(
+        "usage: brawler [--headless] [--scene NAME] [--frames N] [--seed S] [--assets DIR]\n"
+        "               [--screenshot FILE --at-frame N] [--fullscreen]\n");
+}
+
+bool parseLong(const char* s, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!end || *end || v < 0) return false;
+    out = v;
+    return true;
+}
+
+// The data folder: --assets, else next to the executable, else the source tree's.
+std::string findAssets(const char* argv0, const std::string& given) {
+    namespace fs = std::filesystem;
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::path(argv0);
+    for (fs::path p = exe.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (fs::is_regular_file(p / "assets" / "build.json", ec)) return (p / "assets").string();
+        if (p == p.root_path()) break;
+    }
+    return BRAWLER_ASSETS_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "brawler: %s needs a value\n", what);
+                std::exit(64);
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            o.scene = next("--scene");
+        } else if (a == "--frames") {
+            if (!parseLong(next("--frames"), o.frames)) return std::fprintf(stderr, "brawler: bad --frames\n"), 64;
+            o.framesGiven = true;
+        } else if (a == "--seed") {
+            long s;
+            if (!parseLong(next("--seed"), s)) return std::fprintf(stderr, "brawler: bad --seed\n"), 64;
+            o.seed = static_cast<uint64_t>(s);
+        } else if (a == "--assets") {
+            o.assets = next("--assets");
+        } else if (a == "--screenshot") {
+            o.screenshot = next("--screenshot");
+        } else if (a == "--at-frame") {
+            if (!parseLong(next("--at-frame"), o.atFrame)) return std::fprintf(stderr, "brawler: bad --at-frame\n"), 64;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "brawler: unknown option %s\n", a.c_str());
+            usage();
+            return 64;
+        }
+    }
+
+    eng::Assets::setRoot(findAssets(argv[0], o.assets));
+    eng::Random::seed(o.seed);
+    eng::Runtime rt;
+    eng::SceneLoader::install(rt);
+
+    std::string scene = o.scene;
+    if (scene.empty()) {
+        const auto& list = rt.buildScenes();
+        if (list.empty()) {
+            std::fprintf(stderr, "brawler: the build has no scenes\n");
+            return 2;
+        }
+        scene = list.front();
+    }
+    std::string err;
+    if (!rt.loadSceneNow(scene, &err)) {
+        std::fprintf(stderr, "brawler: cannot load scene \"%s\": %s\n", scene.c_str(), err.c_str());
+        return 2;
+    }
+
+    if (o.headless) {
+        eng::HeadlessBackend(rt).run(o.frames);
+        return 0;
+    }
+#ifdef BRAWLER_HAVE_SDL
+    eng::sdl::WindowOptions w;
+    w.fullscreen = o.fullscreen;
+    w.screenshotFile = o.screenshot;
+    w.screenshotFrame = o.atFrame;
+    if (o.framesGiven) w.maxFrames = o.frames;
+    return eng::sdl::runWindowed(rt, w);
+#else
+    std::fprintf(stderr, "brawler: built without a window backend; use --headless\n");
+    return 2;
+#endif
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Runs frames of a runtime at a fixed frame time, with no window or devices.
+#include <cstdint>
+#include <functional>
+
+namespace eng {
+
+class Runtime;
+
+class HeadlessBackend {
+public:
+    explicit HeadlessBackend(Runtime& rt, float frameTime = 1.f / 60.f) : rt_(rt), frameTime_(frameTime) {}
+    // Runs `frames` frames; `beforeFrame` (optional) runs before each with the frame's index.
+    void run(long frames, const std::function<void(long)>& beforeFrame = {});
+    float frameTime() const { return frameTime_; }
+
+private:
+    Runtime& rt_;
+    float frameTime_;
+};
+
+}  // namespace eng

@@ -1,0 +1,424 @@
+#pragma once
+// One registration table per class: fields (for data loading), operations
+// reachable by name, and routines started by name. Components and plain
+// records (settings, nested values) use the same table.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/arg.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+class SceneObject;
+class Component;
+class Routine;
+
+// What field readers may ask of the loader: references are resolved after the
+// whole object tree exists, so they are queued here.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // `path` is the reference text without the leading '@'. The callback
+    // receives the object, or is not called (and an error is recorded) when
+    // the path dangles.
+    virtual void deferObject(const std::string& path, std::function<void(SceneObject*)> apply) = 0;
+    // The object the fields being read belong to.
+    virtual SceneObject* currentObject() const = 0;
+};
+
+// ---- enumerations by name -------------------------------------------------
+template <class E>
+struct EnumTable;  // specialise with ENUM_NAMES
+
+#define ENUM_NAMES(E, ...)                                                            \
+    template <>                                                                       \
+    struct eng::EnumTable<E> {                                                        \
+        static const std::vector<std::pair<E, const char*>>& entries() {              \
+            static const std::vector<std::pair<E, const char*>> t{__VA_ARGS__};       \
+            return t;                                                                 \
+        }                                                                             \
+    };
+
+template <class E>
+const char* enumName(E v) {
+    for (auto& [val, name] : EnumTable<E>::entries())
+        if (val == v) return name;
+    return "?";
+}
+
+template <class E>
+bool enumFromName(const std::string& s, E& out) {
+    for (auto& [val, name] : EnumTable<E>::entries())
+        if (s == name) {
+            out = val;
+            return true;
+        }
+    return false;
+}
+
+template <class T>
+class ClassInfo;
+
+class ClassInfoBase {
+public:
+    using FieldReader = std::function<bool(void* obj, const Json& value, LoadContext& ctx, std::string& err)>;
+    using OpCall = std::function<void(void* obj, const Arg& arg)>;
+    using RoutineStart = std::function<Routine(void* obj, const Arg& arg)>;
+
+    struct Field {
+        std::string name;
+        FieldReader read;
+    };
+    struct Operation {
+        std::string name;
+        OpCall call;
+    };
+    struct RoutineEntry {
+        std::string name;
+        RoutineStart start;
+    };
+
+    virtual ~ClassInfoBase() = default;
+
+    const std::string& name() const { return name_; }
+    bool isComponent() const { return isComponent_; }
+    const Field* findField(const std::string& n) const;
+    const Operation* findOperation(const std::string& n) const;
+    const RoutineEntry* findRoutine(const std::string& n) const;
+    const std::vector<Field>& fields() const { return fields_; }
+
+    // Components only.
+    virtual Component* create() const { return nullptr; }
+    // Converts a Component* of this class to the pointer the tables take.
+    virtual void* fromComponent(Component*) const { return nullptr; }
+
+    bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
+
+    // Lookup by name among registered components and records.
+    static const ClassInfoBase* find(const std::string& name);
+    static std::vector<const ClassInfoBase*> all();
+
+protected:
+    static void registerClass(ClassInfoBase* info);
+    std::string name_;
+    bool isComponent_ = false;
+    std::vector<Field> fields_;
+    std::vector<Operation> operations_;
+    std::vector<RoutineEntry> routines_;
+    template <class>
+    friend class ClassInfo;
+};
+
+// ---- value readers ----------------------------------------------------------
+template <class T, class = void>
+struct FieldCodec;
+
+template <class T>
+bool readValue(T& out, const Json& j, LoadContext& ctx, std::string& err) {
+    return FieldCodec<T>::read(out, j, ctx, err);
+}
+
+const char* jsonTypeName(const Json& j);
+
+template <>
+struct FieldCodec<bool> {
+    static bool read(bool& o, const Json& j, LoadContext&, std::string& err) {
+        if (j.is_boolean()) o = j.get<bool>();
+        else if (j.is_number_integer()) o = j.get<int>() != 0;
+        else return err = std::string("expected a flag, got ") + jsonTypeName(j), false;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool read(T& o, const Json& j, LoadContext&, std::string& err) {
+        if (j.is_number_integer() || j.is_number_unsigned()) o = j.get<T>();
+        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
+            o = static_cast<T>(j.get<double>());
+        else return err = std::string("expected an integer, got ") + jsonTypeName(j), false;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool read(T& o, const Json& j, LoadContext&, std::string& err) {
+        if (!j.is_number()) return err = std::string("expected a number, got ") + jsonTypeName(j), false;
+        o = j.get<T>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool read(std::string& o, const Json& j, LoadContext&, std::string& err) {
+        if (!j.is_string()) return err = std::string("expected a text, got ") + jsonTypeName(j), false;
+        o = j.get<std::string>();
+        return true;
+    }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool read(E& o, const Json& j, LoadContext&, std::string& err) {
+        if (j.is_string()) {
+            if (enumFromName(j.get<std::string>(), o)) return true;
+            err = "unknown value \"" + j.get<std::string>() + "\"";
+            return false;
+        }
+        if (j.is_number_integer()) {
+            o = static_cast<E>(j.get<int>());
+            return true;
+        }
+        err = std::string("expected an enumeration name, got ") + jsonTypeName(j);
+        return false;
+    }
+};
+
+bool readFloats(float* out, int n, const Json& j, std::string& err);
+
+template <>
+struct FieldCodec<Vec2> {
+    static bool read(Vec2& o, const Json& j, LoadContext&, std::string& err) { return readFloats(&o.x, 2, j, err); }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static bool read(Vec3& o, const Json& j, LoadContext&, std::string& err) { return readFloats(&o.x, 3, j, err); }
+};
+template <>
+struct FieldCodec<Vec4> {
+    static bool read(Vec4& o, const Json& j, LoadContext&, std::string& err) { return readFloats(&o.x, 4, j, err); }
+};
+// Quaternions are written as euler degrees [x, y, z] or as [x, y, z, w].
+template <>
+struct FieldCodec<Quat> {
+    static bool read(Quat& o, const Json& j, LoadContext&, std::string& err);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+    static bool read(Color& o, const Json& j, LoadContext&, std::string& err);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool read(std::vector<T>& o, const Json& j, LoadContext& ctx, std::string& err) {
+        if (!j.is_array()) return err = std::string("expected an array, got ") + jsonTypeName(j), false;
+        o.clear();
+        o.resize(j.size());  // sized first: deferred references keep element addresses
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!readValue(o[i], j[i], ctx, err)) {
+                err = "[" + std::to_string(i) + "]: " + err;
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static bool read(std::array<T, N>& o, const Json& j, LoadContext& ctx, std::string& err) {
+        if (!j.is_array() || j.size() != N)
+            return err = "expected an array of " + std::to_string(N), false;
+        for (size_t i = 0; i < N; ++i)
+            if (!readValue(o[i], j[i], ctx, err)) return err = "[" + std::to_string(i) + "]: " + err, false;
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static bool read(std::map<std::string, T>& o, const Json& j, LoadContext& ctx, std::string& err) {
+        if (!j.is_object()) return err = std::string("expected an object, got ") + jsonTypeName(j), false;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!readValue(o[it.key()], it.value(), ctx, err)) return err = it.key() + ": " + err, false;
+        return true;
+    }
+};
+
+// Nested records: any class with a static describe(ClassInfo<T>&) that is not a component.
+template <class T>
+concept Described = requires(ClassInfo<T>& c) { T::describe(c); };
+
+template <class T>
+bool readRecord(T& o, const Json& j, LoadContext& ctx, std::string& err);
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T>>> {
+    static bool read(T& o, const Json& j, LoadContext& ctx, std::string& err) { return readRecord(o, j, ctx, err); }
+};
+
+// Stored resources held by shared pointer: T provides
+// static std::shared_ptr<T> loadResource(const std::string& name, std::string& err).
+template <class T>
+concept LoadableResource = requires(const std::string& n, std::string& e) {
+    { T::loadResource(n, e) } -> std::convertible_to<std::shared_ptr<T>>;
+};
+
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<LoadableResource<T>>> {
+    static bool read(std::shared_ptr<T>& o, const Json& j, LoadContext&, std::string& err) {
+        if (j.is_null()) return o.reset(), true;
+        if (!j.is_string()) return err = std::string("expected a resource name, got ") + jsonTypeName(j), false;
+        std::string name = j.get<std::string>();
+        if (name.empty()) return o.reset(), true;
+        if (name.rfind("@template:", 0) == 0) name = name.substr(10);
+        o = T::loadResource(name, err);
+        return o != nullptr;
+    }
+};
+
+// ---- the typed table ------------------------------------------------------
+namespace detail {
+template <class T, class M>
+M& memberRef(void* p, M T::*m) {
+    return static_cast<T*>(p)->*m;
+}
+
+template <class V>
+bool argAs(const Arg& a, V& out) {
+    using D = std::decay_t<V>;
+    if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* s = std::get_if<std::string>(&a)) return out = *s, true;
+        return false;
+    } else if constexpr (std::is_same_v<D, bool>) {
+        if (auto* b = std::get_if<bool>(&a)) return out = *b, true;
+        if (auto* i = std::get_if<int>(&a)) return out = *i != 0, true;
+        return false;
+    } else if constexpr (std::is_enum_v<D>) {
+        if (auto* i = std::get_if<int>(&a)) return out = static_cast<D>(*i), true;
+        if (auto* s = std::get_if<std::string>(&a)) return enumFromName(*s, out);
+        return false;
+    } else if constexpr (std::is_arithmetic_v<D>) {
+        if (auto* i = std::get_if<int>(&a)) return out = static_cast<D>(*i), true;
+        if (auto* f = std::get_if<float>(&a)) return out = static_cast<D>(*f), true;
+        if (auto* b = std::get_if<bool>(&a)) return out = static_cast<D>(*b), true;
+        return false;
+    } else if constexpr (std::is_same_v<D, SceneObject*>) {
+        if (auto* o = std::get_if<SceneObject*>(&a)) return out = *o, true;
+        return false;
+    } else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Component, std::remove_pointer_t<D>>) {
+        if (auto* c = std::get_if<Component*>(&a)) {
+            out = dynamic_cast<D>(*c);
+            return out != nullptr || *c == nullptr;
+        }
+        return false;
+    } else {
+        return false;
+    }
+}
+
+void reportArgMismatch(const std::string& cls, const std::string& op);
+}  // namespace detail
+
+template <class T>
+class ClassInfo : public ClassInfoBase {
+public:
+    explicit ClassInfo(std::string name) { name_ = std::move(name); }
+
+    template <class M>
+    ClassInfo& field(const std::string& n, M T::*m) {
+        fields_.push_back({n, [m](void* p, const Json& j, LoadContext& ctx, std::string& err) {
+                               return readValue(detail::memberRef<T, M>(p, m), j, ctx, err);
+                           }});
+        return *this;
+    }
+
+    // A field with a custom reader (for values that need work on load).
+    ClassInfo& field(const std::string& n, std::function<bool(T&, const Json&, LoadContext&, std::string&)> reader) {
+        fields_.push_back({n, [reader](void* p, const Json& j, LoadContext& ctx, std::string& err) {
+                               return reader(*static_cast<T*>(p), j, ctx, err);
+                           }});
+        return *this;
+    }
+
+    template <class C, class R>
+    ClassInfo& operation(const std::string& n, R (C::*fn)()) {
+        operations_.push_back({n, [fn](void* p, const Arg&) { (static_cast<T*>(p)->*fn)(); }});
+        return *this;
+    }
+
+    template <class C, class R, class A>
+    ClassInfo& operation(const std::string& n, R (C::*fn)(A)) {
+        std::string cls = name_;
+        operations_.push_back({n, [fn, cls, n](void* p, const Arg& a) {
+                                   std::decay_t<A> v{};
+                                   if (std::holds_alternative<std::monostate>(a) || detail::argAs(a, v))
+                                       (static_cast<T*>(p)->*fn)(v);
+                                   else
+                                       detail::reportArgMismatch(cls, n);
+                               }});
+        return *this;
+    }
+
+    template <class C>
+    ClassInfo& routine(const std::string& n, Routine (C::*fn)()) {
+        routines_.push_back({n, [fn](void* p, const Arg&) { return (static_cast<T*>(p)->*fn)(); }});
+        return *this;
+    }
+
+    template <class C, class A>
+    ClassInfo& routine(const std::string& n, Routine (C::*fn)(A)) {
+        routines_.push_back({n, [fn](void* p, const Arg& a) {
+                                 std::decay_t<A> v{};
+                                 detail::argAs(a, v);
+                                 return (static_cast<T*>(p)->*fn)(v);
+                             }});
+        return *this;
+    }
+
+    // Takes over the fields, operations and routines of a registered base class.
+    template <class B>
+    ClassInfo& inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        ClassInfo<B> base("");
+        B::describe(base);
+        auto up = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+        for (auto& f : base.fields_)
+            fields_.push_back({f.name, [r = f.read, up](void* p, const Json& j, LoadContext& c, std::string& e) {
+                                   return r(up(p), j, c, e);
+                               }});
+        for (auto& o : base.operations_)
+            operations_.push_back({o.name, [call = o.call, up](void* p, const Arg& a) { call(up(p), a); }});
+        for (auto& r : base.routines_)
+            routines_.push_back({r.name, [s = r.start, up](void* p, const Arg& a) { return s(up(p), a); }});
+        return *this;
+    }
+
+    Component* create() const override;
+    void* fromComponent(Component* c) const override;
+
+    static ClassInfo<T>* registerSelf(const std::string& name, bool component);
+};
+
+template <class T>
+bool readRecord(T& o, const Json& j, LoadContext& ctx, std::string& err) {
+    if (!j.is_object()) return err = std::string("expected an object, got ") + jsonTypeName(j), false;
+    static const ClassInfo<T>* info = [] {
+        auto* c = new ClassInfo<T>("record");
+        T::describe(*c);
+        return c;
+    }();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto* f = info->findField(it.key());
+        if (!f) return err = "unknown field \"" + it.key() + "\"", false;
+        if (!f->read(&o, it.value(), ctx, err)) return err = it.key() + ": " + err, false;
+    }
+    return true;
+}
+
+// Reads a record from a JSON object outside any scene (settings records and similar).
+bool readRecordFields(const ClassInfoBase& info, void* obj, const Json& j, std::string& err);
+
+} // namespace eng

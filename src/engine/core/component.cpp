@@ -1,0 +1,63 @@
+#include "engine/core/component.h"
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+
+namespace eng {
+
+Transform& Component::transform() const { return object_->transform(); }
+const std::string& Component::name() const { return object_->name(); }
+const std::string& Component::tag() const { return object_->tag(); }
+bool Component::compareTag(const std::string& t) const { return object_->tag() == t; }
+
+void Component::setEnabled(bool on) {
+    if (on == enabled_ || destroyed_) return;
+    enabled_ = on;
+    if (!object_ || !object_->registered_) return;
+    if (on)
+        object_->rt_.enableComponent(this);
+    else
+        object_->rt_.disableComponent(this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy() && object_->registered_;
+}
+
+void Component::invoke(const std::string& op, float delay) { Runtime::get().addInvoke(this, op, delay, -1); }
+void Component::invokeRepeating(const std::string& op, float delay, float rate) {
+    Runtime::get().addInvoke(this, op, delay, rate);
+}
+void Component::cancelInvoke(const std::string& op) { Runtime::get().cancelInvoke(this, op); }
+void Component::cancelInvokes() { Runtime::get().cancelInvoke(this, ""); }
+bool Component::isInvoking(const std::string& op) const { return Runtime::get().isInvoking(this, op); }
+bool Component::isInvoking() const { return invokeCount_ > 0 && Runtime::get().isInvoking(this, ""); }
+
+RoutineHandle Component::startRoutine(Routine r, const std::string& name) {
+    return Runtime::get().startRoutine(this, std::move(r), name);
+}
+
+RoutineHandle Component::startRoutine(const std::string& name, const Arg& arg, bool replace) {
+    const auto* entry = classInfo().findRoutine(name);
+    if (!entry) {
+        Log::error(classInfo().name() + " on \"" + object_->name() + "\" has no routine \"" + name + "\"");
+        return {};
+    }
+    if (replace) stopRoutine(name);
+    return Runtime::get().startRoutine(this, entry->start(classInfo().fromComponent(this), arg), name);
+}
+
+void Component::stopRoutine(const std::string& name) { Runtime::get().stopRoutine(this, name); }
+void Component::stopRoutine(RoutineHandle h) { Runtime::get().stopRoutine(h); }
+void Component::stopAllRoutines() { Runtime::get().stopRoutines(this); }
+bool Component::isRoutineRunning(const std::string& name) const { return Runtime::get().isRoutineRunning(this, name); }
+
+bool Component::call(const std::string& op, const Arg& arg) {
+    const auto* o = classInfo().findOperation(op);
+    if (!o) return false;
+    o->call(classInfo().fromComponent(this), arg);
+    return true;
+}
+
+}  // namespace eng

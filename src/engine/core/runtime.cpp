@@ -1,0 +1,859 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+namespace eng {
+
+struct Runtime::RoutineEntry {
+    uint64_t id;
+    Component* owner;
+    std::string name;
+    Routine::Handle h;
+    bool running = false;
+    bool dead = false;  // stopped or finished; handle destroyed (or about to be)
+};
+
+namespace {
+Runtime* g_current = nullptr;
+
+std::vector<std::function<void()>>& resetHooks() {
+    static std::vector<std::function<void()>> h;
+    return h;
+}
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+// ---- routine plumbing -------------------------------------------------------
+namespace detail {
+double routineClock(bool real) {
+    auto& rt = Runtime::get();
+    return real ? rt.unscaledTimeD() : (rt.inFixedStep() ? rt.fixedTime() : rt.timeD());
+}
+uint64_t routineFrame() { return Runtime::get().frameCount(); }
+uint64_t routineFixedStep() { return Runtime::get().fixedStepCount(); }
+}  // namespace detail
+
+void Routine::promise_type::unhandled_exception() {
+    failed = true;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(std::string("routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::error("routine ended by an exception");
+    }
+}
+
+std::suspend_always Routine::promise_type::await_transform(Routine&& sub) {
+    wait = {};
+    wait.kind = RoutineWait::Kind::Other;
+    Component* o = owner ? owner : Runtime::get().currentRoutineOwner();
+    wait.other = o ? Runtime::get().startRoutine(o, std::move(sub), "").id : 0;
+    return {};
+}
+
+// ---- construction -------------------------------------------------------------
+Runtime::Runtime() {
+    previous_ = g_current;
+    g_current = this;
+    startWall_ = wallSeconds();
+    runResetHooks();
+}
+
+Runtime::~Runtime() {
+    tearingDown_ = true;
+    g_current = this;
+    // Destroy every object, survivors included, with their lifecycle calls.
+    auto rootsCopy = roots_;
+    for (auto* r : rootsCopy) finishDestroy(r);
+    // Staged trees that were never registered.
+    while (!objects_.empty()) {
+        SceneObject* o = objects_.back().get();
+        while (o->parent()) o = o->parent();
+        discardStaged(o);
+    }
+    for (auto& e : routines_)
+        if (e->h) e->h.destroy();
+    routines_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    g_current = previous_;
+}
+
+Runtime& Runtime::get() {
+    if (!g_current) {
+        // Tools and stray calls outside a runtime get one that lives for the process.
+        static Runtime* fallback = new Runtime();
+        return *fallback;
+    }
+    return *g_current;
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+void Runtime::addResetHook(std::function<void()> fn) { resetHooks().push_back(std::move(fn)); }
+void Runtime::runResetHooks() {
+    for (auto& h : resetHooks()) h();
+}
+
+float Runtime::realtimeSinceStartup() const {
+    return wallClock_ ? static_cast<float>(wallSeconds() - startWall_) : static_cast<float>(unscaledTime_);
+}
+
+// ---- objects --------------------------------------------------------------------
+SceneObject* Runtime::newObject(const std::string& name, SceneObject* parent, bool live) {
+    auto* o = new SceneObject(name, *this);
+    o->id_ = nextObjectId_++;
+    o->slot_ = objects_.size();
+    objects_.emplace_back(o);
+    o->registered_ = live && (!parent || parent->registered_);
+    if (parent) {
+        o->transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&o->transform_);
+        o->transform_.markDirty();
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        o->activeInHierarchy_ = true;
+        if (o->registered_) roots_.push_back(o);
+    }
+    return o;
+}
+
+SceneObject* Runtime::createObject(const std::string& name, SceneObject* parent) {
+    return newObject(name, parent, true);
+}
+
+SceneObject* Runtime::createStaged(const std::string& name, SceneObject* parent) {
+    return newObject(name, parent, false);
+}
+
+void Runtime::registerTree(SceneObject* root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) o->registered_ = true;
+    if (!root->parent()) {
+        if (std::find(roots_.begin(), roots_.end(), root) == roots_.end()) roots_.push_back(root);
+        root->refreshActive(true);
+    } else {
+        root->refreshActive(root->parent()->activeInHierarchy_);
+    }
+    callAwakeEnable(root);
+}
+
+void Runtime::callAwakeEnable(SceneObject* o) {
+    if (!o->activeInHierarchy_ || o->destroyed_) return;
+    // Index loops: hooks may add components or children.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (c->destroyed_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+            if (!o->activeInHierarchy_ || o->destroyed_) return;
+        }
+        if (c->enabled_ && !c->inLists_ && !c->destroyed_) {
+            addToLists(c);
+            c->OnEnable();
+            if (!o->activeInHierarchy_ || o->destroyed_) return;
+        }
+    }
+    auto kids = o->children();
+    for (auto* k : kids)
+        if (k->parent() == o) callAwakeEnable(k);
+}
+
+void Runtime::discardStaged(SceneObject* root) {
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    root->transform_.detachFromParent();
+    std::erase(roots_, root);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        SceneObject* o = *it;
+        o->destroyed_ = true;
+        size_t slot = o->slot_;
+        if (slot < objects_.size() && objects_[slot].get() == o) {
+            std::swap(objects_[slot], objects_.back());
+            objects_[slot]->slot_ = slot;
+            objects_.pop_back();
+        }
+    }
+}
+
+void Runtime::collectTree(SceneObject* o, std::vector<SceneObject*>& out) {
+    out.push_back(o);
+    for (auto* t : o->transform_.children()) collectTree(t->gameObject(), out);
+}
+
+void Runtime::componentAttached(Component* c) {
+    SceneObject* o = c->object_;
+    if (!o->registered_ || !o->activeInHierarchy_) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->destroyed_ && o->activeInHierarchy_ && !c->inLists_) {
+        addToLists(c);
+        c->OnEnable();
+    }
+}
+
+void Runtime::addToLists(Component* c) {
+    const auto& info = c->classInfo();
+    c->inLists_ = true;
+    if (info.hasUpdate) updateList_.push_back(c);
+    if (info.hasFixedUpdate) fixedList_.push_back(c);
+    if (info.hasLateUpdate) lateList_.push_back(c);
+    if (!c->started_ && !c->pendingStart_) {
+        c->pendingStart_ = true;
+        pendingStart_.push_back(c);
+    }
+}
+
+void Runtime::removeFromLists(Component* c) {
+    if (!c->inLists_ && !c->pendingStart_) return;
+    c->inLists_ = false;
+    auto clear = [c](std::vector<Component*>& v) {
+        for (auto& p : v)
+            if (p == c) p = nullptr;
+    };
+    const auto& info = c->classInfo();
+    if (info.hasUpdate) clear(updateList_);
+    if (info.hasFixedUpdate) clear(fixedList_);
+    if (info.hasLateUpdate) clear(lateList_);
+    if (c->pendingStart_) {
+        clear(pendingStart_);
+        c->pendingStart_ = false;
+    }
+    listsDirty_ = true;
+}
+
+void Runtime::compactLists() {
+    if (!listsDirty_) return;
+    std::erase(updateList_, nullptr);
+    std::erase(fixedList_, nullptr);
+    std::erase(lateList_, nullptr);
+    std::erase(pendingStart_, nullptr);
+    listsDirty_ = false;
+}
+
+void Runtime::activate(SceneObject* o) {
+    bool parentActive = o->parent() ? o->parent()->activeInHierarchy_ : true;
+    o->refreshActive(parentActive);
+    callAwakeEnable(o);
+}
+
+void Runtime::deactivate(SceneObject* o) {
+    std::vector<SceneObject*> tree;
+    collectTree(o, tree);
+    std::vector<bool> was;
+    for (auto* t : tree) was.push_back(t->activeInHierarchy_);
+    bool parentActive = o->parent() ? o->parent()->activeInHierarchy_ : true;
+    o->refreshActive(parentActive);
+    for (size_t i = 0; i < tree.size(); ++i) {
+        SceneObject* t = tree[i];
+        if (!was[i] || t->activeInHierarchy_) continue;
+        for (size_t k = 0; k < t->components_.size(); ++k) {
+            Component* c = t->components_[k].get();
+            if (c->routineCount_ > 0) stopRoutines(c);
+            if (c->inLists_) {
+                removeFromLists(c);
+                c->OnDisable();
+            }
+        }
+    }
+}
+
+void Runtime::enableComponent(Component* c) {
+    SceneObject* o = c->object_;
+    if (!o->activeInHierarchy_ || c->destroyed_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (!c->inLists_ && c->enabled_) {
+        addToLists(c);
+        c->OnEnable();
+    }
+}
+
+void Runtime::disableComponent(Component* c) {
+    if (!c->inLists_) return;
+    removeFromLists(c);
+    c->OnDisable();
+}
+
+void Runtime::destroy(SceneObject* obj, float delay) {
+    if (!obj || obj->destroyed_ || obj->marked_) return;
+    if (!obj->registered_) {
+        SceneObject* r = obj;
+        discardStaged(r);
+        return;
+    }
+    if (delay > 0) {
+        delayedDestroy_.push_back({obj->alive_, obj, time_ + delay});
+        return;
+    }
+    obj->marked_ = true;
+    markedDestroy_.push_back(obj);
+}
+
+void Runtime::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (std::find(markedComponents_.begin(), markedComponents_.end(), c) == markedComponents_.end())
+        markedComponents_.push_back(c);
+}
+
+void Runtime::destroyImmediate(SceneObject* obj) {
+    if (!obj || obj->destroyed_) return;
+    if (!obj->registered_) {
+        discardStaged(obj);
+        return;
+    }
+    finishDestroy(obj);
+}
+
+void Runtime::destroyComponentNow(Component* c) {
+    SceneObject* o = c->object_;
+    if (c->destroyed_) return;
+    stopRoutines(c);
+    cancelInvoke(c, "");
+    if (c->inLists_) {
+        removeFromLists(c);
+        c->OnDisable();
+    }
+    removeFromLists(c);
+    if (c->awoken_) c->OnDestroy();
+    c->destroyed_ = true;
+    auto& comps = o->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            comps.erase(it);
+            break;
+        }
+}
+
+void Runtime::finishDestroy(SceneObject* root) {
+    if (root->destroyed_) return;
+    std::vector<SceneObject*> tree;
+    collectTree(root, tree);
+    for (auto* o : tree) o->marked_ = true;
+    // Disable first, then destroy: handlers of OnDestroy can still see their peers.
+    for (auto* o : tree) {
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->routineCount_ > 0) stopRoutines(c);
+            if (c->invokeCount_ > 0) cancelInvoke(c, "");
+            if (c->inLists_) {
+                removeFromLists(c);
+                c->OnDisable();
+            }
+            removeFromLists(c);
+        }
+    }
+    for (auto* o : tree)
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->awoken_ && !c->destroyed_) c->OnDestroy();
+            c->destroyed_ = true;
+            if (c->routineCount_ > 0) stopRoutines(c);
+            if (c->invokeCount_ > 0) cancelInvoke(c, "");
+        }
+    // OnDestroy handlers may have created children under the dying tree.
+    tree.clear();
+    collectTree(root, tree);
+    root->transform_.detachFromParent();
+    std::erase(roots_, root);
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        SceneObject* o = *it;
+        o->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+        for (auto& c : o->components_) {
+            if (c->routineCount_ > 0) stopRoutines(c.get());
+            if (c->invokeCount_ > 0) cancelInvoke(c.get(), "");
+            removeFromLists(c.get());
+            c->destroyed_ = true;
+        }
+        size_t slot = o->slot_;
+        if (slot < objects_.size() && objects_[slot].get() == o) {
+            std::swap(objects_[slot], objects_.back());
+            objects_[slot]->slot_ = slot;
+            objects_.pop_back();
+        }
+    }
+}
+
+void Runtime::destroyMarked() {
+    for (size_t i = 0; i < delayedDestroy_.size();) {
+        auto& d = delayedDestroy_[i];
+        if (!*d.alive) {
+            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (time_ >= d.due) {
+            SceneObject* o = d.obj;
+            delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
+            destroy(o, 0);
+            continue;
+        }
+        ++i;
+    }
+    // OnDestroy may mark more; loop until quiet.
+    while (!markedComponents_.empty() || !markedDestroy_.empty()) {
+        auto comps = std::move(markedComponents_);
+        markedComponents_.clear();
+        for (auto* c : comps) destroyComponentNow(c);
+        auto marked = std::move(markedDestroy_);
+        markedDestroy_.clear();
+        std::vector<std::weak_ptr<bool>> alive;
+        for (auto* o : marked) alive.push_back(o->alive_);
+        for (size_t i = 0; i < marked.size(); ++i) {
+            auto a = alive[i].lock();
+            if (!a || !*a) continue;
+            SceneObject* o = marked[i];
+            if (o->destroyed_) continue;
+            // A marked ancestor takes the whole subtree.
+            bool ancestorMarked = false;
+            for (SceneObject* p = o->parent(); p; p = p->parent())
+                if (p->marked_ && !p->destroyed_) ancestorMarked = true;
+            if (!ancestorMarked) finishDestroy(o);
+        }
+    }
+}
+
+void Runtime::dontDestroyOnLoad(SceneObject* obj) {
+    if (obj->parent()) {
+        Log::error("dontDestroyOnLoad only works for root objects: \"" + obj->name() + "\"");
+        return;
+    }
+    obj->survivesLoad_ = true;
+}
+
+SceneObject* Runtime::find(const std::string& n) const {
+    if (!n.empty() && n[0] == '/') {
+        std::string rest = n.substr(1);
+        auto slash = rest.find('/');
+        std::string first = rest.substr(0, slash);
+        for (auto* r : roots_) {
+            if (r->name() != first || !r->activeInHierarchy()) continue;
+            if (slash == std::string::npos) return r;
+            if (auto* c = r->findChild(rest.substr(slash + 1)); c && c->activeInHierarchy()) return c;
+        }
+        return nullptr;
+    }
+    if (n.find('/') != std::string::npos) {
+        for (auto* r : roots_)
+            if (r->activeInHierarchy())
+                if (auto* c = r->findChild(n); c && c->activeInHierarchy()) return c;
+    }
+    for (auto& o : objects_)
+        if (o->registered_ && o->activeInHierarchy_ && !o->marked_ && o->name() == n) return o.get();
+    return nullptr;
+}
+
+SceneObject* Runtime::findWithTag(const std::string& t) const {
+    for (auto& o : objects_)
+        if (o->registered_ && o->activeInHierarchy_ && !o->destroyed_ && o->tag() == t) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Runtime::findObjectsWithTag(const std::string& t) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->registered_ && o->activeInHierarchy_ && !o->destroyed_ && o->tag() == t) out.push_back(o.get());
+    return out;
+}
+
+// ---- phases ---------------------------------------------------------------------
+int Runtime::addPhaseHandler(Phase p, std::function<void()> fn, int order) {
+    int id = nextHandler_++;
+    handlers_.push_back({id, p, order, std::move(fn)});
+    std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler& a, const Handler& b) {
+        if (a.phase != b.phase) return a.phase < b.phase;
+        return a.order < b.order;
+    });
+    return id;
+}
+
+void Runtime::removePhaseHandler(int id) {
+    for (auto& h : handlers_)
+        if (h.id == id) h.fn = nullptr;
+    handlersDirty_ = true;
+}
+
+void Runtime::runPhase(Phase p) {
+    if (handlersDirty_) {
+        std::erase_if(handlers_, [](const Handler& h) { return !h.fn; });
+        handlersDirty_ = false;
+    }
+    // Handlers added while running wait for the next pass.
+    size_t n = handlers_.size();
+    std::vector<int> ids;
+    for (size_t i = 0; i < n; ++i)
+        if (handlers_[i].phase == p) ids.push_back(handlers_[i].id);
+    for (int id : ids) {
+        for (auto& h : handlers_)
+            if (h.id == id) {
+                if (h.fn) {
+                    auto fn = h.fn;  // the handler may remove itself
+                    fn();
+                }
+                break;
+            }
+    }
+}
+
+// ---- the frame ------------------------------------------------------------------
+void Runtime::flushStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto* c : batch) {
+            if (!c) continue;
+            c->pendingStart_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Runtime::runFixedStep() {
+    inFixed_ = true;
+    fixedTime_ += Time::fixedDeltaTime;
+    ++fixedSteps_;
+    size_t n = fixedList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = fixedList_[i];
+        if (c && c->started_) c->FixedUpdate();
+    }
+    resumeRoutines(true);
+    runPhase(Phase::PhysicsStep);
+    inFixed_ = false;
+}
+
+void Runtime::frame(float dt) {
+    if (dt < 0) dt = 0;
+    Runtime* prev = g_current;
+    g_current = this;
+    ++frameDepth_;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    unscaledTime_ += dt;
+    deltaTime_ = dt * timeScale_;
+    time_ += deltaTime_;
+
+    // 1. Input
+    runPhase(Phase::Input);
+
+    // 2. Physics steps
+    accumulator_ += deltaTime_;
+    constexpr double step = Time::fixedDeltaTime;
+    if (accumulator_ + 1e-9 >= step) flushStarts();
+    int steps = 0;
+    while (accumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
+        accumulator_ -= step;
+        runFixedStep();
+        ++steps;
+    }
+    if (steps == maxFixedStepsPerFrame && accumulator_ > step) accumulator_ = 0;  // drop a backlog
+    if (accumulator_ < 0) accumulator_ = 0;
+    compactLists();
+
+    // 3. Start, then Update
+    flushStarts();
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_) c->Update();
+    }
+
+    // 4. Delayed calls and routines
+    runInvokes();
+    resumeRoutines(false);
+
+    // 5. Tweens and animators
+    runPhase(Phase::Animation);
+
+    // 6. LateUpdate, rendering, destruction, scene load
+    n = lateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = lateList_[i];
+        if (c && c->started_) c->LateUpdate();
+    }
+    runPhase(Phase::Render);
+    destroyMarked();
+    completeSceneLoad();
+    runPhase(Phase::EndOfFrame);
+    compactLists();
+    --frameDepth_;
+    g_current = prev ? prev : this;
+}
+
+// ---- routines ---------------------------------------------------------------
+RoutineHandle Runtime::startRoutine(Component* owner, Routine r, const std::string& name) {
+    if (!r.valid()) return {};
+    if (!owner || owner->destroyed_ || !owner->object_ || !owner->object_->activeInHierarchy_) {
+        Log::error("routine \"" + name + "\" could not start: its object \"" +
+                   (owner && owner->object_ ? owner->object_->name() : std::string("?")) + "\" is inactive");
+        return {};
+    }
+    auto e = std::make_unique<RoutineEntry>();
+    e->id = nextRoutineId_++;
+    e->owner = owner;
+    e->name = name;
+    e->h = r.release();
+    e->h.promise().owner = owner;
+    RoutineEntry* raw = e.get();
+    routines_.push_back(std::move(e));
+    ++owner->routineCount_;
+    uint64_t id = raw->id;
+    resume(*raw);
+    return {id};
+}
+
+void Runtime::resume(RoutineEntry& e) {
+    if (e.dead || !e.h) return;
+    e.running = true;
+    Component* prevOwner = currentOwner_;
+    currentOwner_ = e.owner;
+    ++resumeDepth_;
+    e.h.resume();
+    --resumeDepth_;
+    currentOwner_ = prevOwner;
+    e.running = false;
+    if (e.h.done() || e.dead) {
+        e.h.destroy();
+        e.h = {};
+        if (!e.dead) {
+            e.dead = true;
+            --e.owner->routineCount_;
+        }
+    }
+}
+
+void Runtime::resumeRoutines(bool fixedStep) {
+    ++resumeDepth_;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.dead || e.running || !e.h) continue;
+        const RoutineWait& w = e.h.promise().wait;
+        bool due = false;
+        using K = RoutineWait::Kind;
+        if (fixedStep) {
+            due = w.kind == K::FixedStep && fixedSteps_ > w.fixedStep;
+        } else {
+            switch (w.kind) {
+                case K::None: due = true; break;
+                case K::NextFrame: due = frameCount_ > w.frame; break;
+                case K::FixedStep: due = false; break;
+                case K::GameTime: due = time_ + 1e-9 >= w.until; break;
+                case K::RealTime: due = unscaledTime_ + 1e-9 >= w.until; break;
+                case K::Condition: due = !w.condition || w.condition(); break;
+                case K::Other: due = !isRoutineAlive(w.other); break;
+            }
+        }
+        if (due && !e.dead) resume(e);
+    }
+    --resumeDepth_;
+    if (resumeDepth_ == 0) std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
+}
+
+void Runtime::stopRoutine(Component* owner, const std::string& name) {
+    for (auto& e : routines_) {
+        if (e->dead || e->owner != owner || e->name != name) continue;
+        e->dead = true;
+        --owner->routineCount_;
+        if (!e->running && e->h) {
+            e->h.destroy();
+            e->h = {};
+        }
+    }
+}
+
+void Runtime::stopRoutine(RoutineHandle h) {
+    for (auto& e : routines_) {
+        if (e->dead || e->id != h.id) continue;
+        e->dead = true;
+        --e->owner->routineCount_;
+        if (!e->running && e->h) {
+            e->h.destroy();
+            e->h = {};
+        }
+    }
+}
+
+void Runtime::stopRoutines(Component* owner) {
+    for (auto& e : routines_) {
+        if (e->dead || e->owner != owner) continue;
+        e->dead = true;
+        --owner->routineCount_;
+        if (!e->running && e->h) {
+            e->h.destroy();
+            e->h = {};
+        }
+    }
+}
+
+bool Runtime::isRoutineRunning(const Component* owner, const std::string& name) const {
+    for (auto& e : routines_)
+        if (!e->dead && e->owner == owner && e->name == name) return true;
+    return false;
+}
+
+bool Runtime::isRoutineAlive(uint64_t id) const {
+    if (id == 0) return false;
+    for (auto& e : routines_)
+        if (e->id == id) return !e->dead;
+    return false;
+}
+
+// ---- delayed calls ----------------------------------------------------------
+void Runtime::addInvoke(Component* owner, const std::string& op, float delay, float rate) {
+    if (!owner || owner->destroyed_) return;
+    if (!owner->classInfo().findOperation(op)) {
+        Log::error("Trying to invoke " + owner->classInfo().name() + "." + op + ", which has no operation of that name");
+        return;
+    }
+    invokes_.push_back({owner, op, time_ + std::max(0.f, delay), rate, true});
+    ++owner->invokeCount_;
+}
+
+void Runtime::cancelInvoke(Component* owner, const std::string& op) {
+    for (auto& e : invokes_)
+        if (e.live && e.owner == owner && (op.empty() || e.op == op)) {
+            e.live = false;
+            --owner->invokeCount_;
+        }
+}
+
+bool Runtime::isInvoking(const Component* owner, const std::string& op) const {
+    for (auto& e : invokes_)
+        if (e.live && e.owner == owner && (op.empty() || e.op == op)) return true;
+    return false;
+}
+
+void Runtime::runInvokes() {
+    size_t n = invokes_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!invokes_[i].live || time_ + 1e-9 < invokes_[i].due) continue;
+        Component* owner = invokes_[i].owner;
+        std::string op = invokes_[i].op;
+        if (invokes_[i].rate > 0) {
+            invokes_[i].due += invokes_[i].rate;
+        } else {
+            invokes_[i].live = false;
+            --owner->invokeCount_;
+        }
+        if (!owner->destroyed_) owner->call(op);
+    }
+    std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.live; });
+}
+
+// ---- scenes -------------------------------------------------------------------
+const std::vector<std::string>& Runtime::buildScenes() {
+    if (!buildRead_) {
+        buildRead_ = true;
+        std::string text, err;
+        if (!Assets::readText("build.json", text, err)) {
+            Log::error("build scene list: " + err);
+        } else {
+            try {
+                Json j = Json::parse(text);
+                for (auto& s : j.at("scenes")) buildScenes_.push_back(s.get<std::string>());
+            } catch (const std::exception& e) {
+                Log::error(std::string("build.json: ") + e.what());
+                buildScenes_.clear();
+            }
+        }
+    }
+    return buildScenes_;
+}
+
+int Runtime::activeSceneIndex() {
+    auto& s = buildScenes();
+    auto it = std::find(s.begin(), s.end(), activeScene_);
+    return it == s.end() ? -1 : static_cast<int>(it - s.begin());
+}
+
+bool Runtime::doLoad(const std::string& name, std::string* errOut) {
+    std::string err;
+    std::vector<SceneObject*> newRoots;
+    if (!builder_) {
+        err = "no scene builder installed";
+    } else if (!builder_->build(*this, name, newRoots, err)) {
+        if (err.empty()) err = "scene \"" + name + "\" could not be built";
+    }
+    if (!err.empty()) {
+        for (auto* r : newRoots) discardStaged(r);
+        if (errOut) *errOut = err;
+        return false;
+    }
+    Runtime* prev = g_current;
+    g_current = this;
+    for (auto& key : serviceOrder_) services_[key]->onSceneUnload();
+    auto old = roots_;
+    for (auto* r : old)
+        if (!r->survivesLoad_ && !r->destroyed_) finishDestroy(r);
+    activeScene_ = name;
+    for (auto* r : newRoots) registerTree(r);
+    g_current = prev ? prev : this;
+    return true;
+}
+
+bool Runtime::loadSceneNow(const std::string& name, std::string* err) {
+    if (frameDepth_ > 0) {
+        loadScene(name);
+        return true;
+    }
+    return doLoad(name, err);
+}
+
+void Runtime::loadScene(const std::string& name) { pendingScene_ = name; }
+
+void Runtime::loadScene(int buildIndex) {
+    auto& s = buildScenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(s.size())) {
+        Log::error("scene index " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    loadScene(s[static_cast<size_t>(buildIndex)]);
+}
+
+std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncLoad>();
+    op->scene_ = name;
+    op->requestedFrame_ = frameCount_;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+void Runtime::completeSceneLoad() {
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        std::string err;
+        if (!doLoad(name, &err)) Log::error("scene \"" + name + "\" not loaded: " + err);
+    }
+    for (size_t i = 0; i < asyncLoads_.size();) {
+        auto op = asyncLoads_[i];
+        if (op->requestedFrame_ >= frameCount_) {
+            ++i;
+            continue;
+        }
+        asyncLoads_.erase(asyncLoads_.begin() + static_cast<long>(i));
+        std::string err;
+        if (!doLoad(op->scene_, &err)) {
+            Log::error("scene \"" + op->scene_ + "\" not loaded: " + err);
+            op->failed_ = true;
+        }
+        op->done_ = true;
+    }
+}
+
+}  // namespace eng

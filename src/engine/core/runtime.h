@@ -1,0 +1,266 @@
+#pragma once
+// The runtime: owns scene objects and runs the frame in a fixed order:
+//
+//  1. Input           (Phase::Input handlers)
+//  2. Physics steps   game-time accumulator += dt × time scale; per 0.02 s step:
+//                     FixedUpdate, routines waiting for a physics step,
+//                     Phase::PhysicsStep handlers (the physics world and its callbacks)
+//  3. Start of components created since the last frame, then Update
+//  4. Delayed calls and due routines
+//  5. Phase::Animation handlers (tweens, then animators)
+//  6. LateUpdate, Phase::Render handlers, destruction of marked objects,
+//     then the pending scene load
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class Runtime;
+
+// Per-runtime subsystems (physics world, animator list, input state...).
+class Service {
+public:
+    virtual ~Service() = default;
+    // Called before the objects of the current scene are destroyed by a load.
+    virtual void onSceneUnload() {}
+};
+
+class AsyncLoad {
+public:
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    const std::string& sceneName() const { return scene_; }
+
+private:
+    friend class Runtime;
+    std::string scene_;
+    bool done_ = false;
+    bool failed_ = false;
+    uint64_t requestedFrame_ = 0;
+};
+
+// Builds the objects of a named scene. The data module provides the JSON one.
+class SceneBuilder {
+public:
+    virtual ~SceneBuilder() = default;
+    // Creates the scene's root objects unregistered (see Runtime::createStaged);
+    // on failure leaves nothing behind and sets err.
+    virtual bool build(Runtime& rt, const std::string& sceneName, std::vector<SceneObject*>& roots, std::string& err) = 0;
+};
+
+enum class Phase { Input, PhysicsStep, Animation, Render, EndOfFrame };
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The live runtime (the most recently constructed one still alive).
+    static Runtime& get();
+    static Runtime* current();
+
+    // Runs one frame of real duration dt seconds.
+    void frame(float dt);
+
+    // ---- objects ----
+    SceneObject* createObject(const std::string& name, SceneObject* parent = nullptr);
+    // An object built outside the live scene (loading): no lifecycle calls
+    // until registerTree. Destroying an unregistered tree just deletes it.
+    SceneObject* createStaged(const std::string& name, SceneObject* parent = nullptr);
+    void registerTree(SceneObject* root);
+    void discardStaged(SceneObject* root);
+    void destroy(SceneObject* obj, float delay = 0);
+    void destroy(Component* c);
+    void destroyImmediate(SceneObject* obj);
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return objects_.size(); }
+    SceneObject* find(const std::string& nameOrPath) const;
+    SceneObject* findWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> findObjectsWithTag(const std::string& tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto* r : roots_)
+            if (auto* c = r->getComponentInChildren<T>(false)) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* r : roots_)
+            for (auto* c : r->getComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        return out;
+    }
+    void dontDestroyOnLoad(SceneObject* obj);
+
+    // ---- phases and services ----
+    int addPhaseHandler(Phase p, std::function<void()> fn, int order = 0);
+    void removePhaseHandler(int id);
+    template <class S>
+    S& service() {
+        auto key = std::type_index(typeid(S));
+        auto it = services_.find(key);
+        if (it == services_.end()) {
+            auto s = std::make_unique<S>(*this);
+            S* raw = s.get();
+            services_.emplace(key, std::move(s));
+            serviceOrder_.push_back(key);
+            return *raw;
+        }
+        return static_cast<S&>(*it->second);
+    }
+    template <class S>
+    S* findService() const {
+        auto it = services_.find(std::type_index(typeid(S)));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+
+    // Class-wide state registers a reset; each new runtime starts clean.
+    static void addResetHook(std::function<void()> fn);
+    static void runResetHooks();
+
+    // ---- time ----
+    float time() const { return static_cast<float>(inFixed_ ? fixedTime_ : time_); }
+    double timeD() const { return time_; }
+    float deltaTime() const { return inFixed_ ? Time::fixedDeltaTime : deltaTime_; }
+    float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+    double unscaledTimeD() const { return unscaledTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float realtimeSinceStartup() const;
+    float fixedTime() const { return static_cast<float>(fixedTime_); }
+    uint64_t frameCount() const { return frameCount_; }
+    uint64_t fixedStepCount() const { return fixedSteps_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    bool inFixedStep() const { return inFixed_; }
+    // Real time runs off the frame times (deterministic) unless set to the wall clock.
+    void useWallClock(bool on) { wallClock_ = on; }
+    int maxFixedStepsPerFrame = 8;
+
+    // ---- scenes ----
+    void setSceneBuilder(std::unique_ptr<SceneBuilder> b) { builder_ = std::move(b); }
+    SceneBuilder* sceneBuilder() const { return builder_.get(); }
+    std::unique_ptr<SceneBuilder> swapSceneBuilder(std::unique_ptr<SceneBuilder> b) {
+        std::swap(b, builder_);
+        return b;
+    }
+    // The build's scene list (assets/build.json); read on first use.
+    const std::vector<std::string>& buildScenes();
+    void setBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); buildRead_ = true; }
+    // Loads now; false with err on failure (the running scene stays as it was).
+    bool loadSceneNow(const std::string& name, std::string* err = nullptr);
+    // Loads at the end of this frame.
+    void loadScene(const std::string& name);
+    void loadScene(int buildIndex);
+    // Loads in the background; done at the end of the next frame.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneIndex();
+
+    // ---- scheduler (used by Component) ----
+    RoutineHandle startRoutine(Component* owner, Routine r, const std::string& name);
+    void stopRoutine(Component* owner, const std::string& name);
+    void stopRoutine(RoutineHandle h);
+    void stopRoutines(Component* owner);
+    bool isRoutineRunning(const Component* owner, const std::string& name) const;
+    bool isRoutineAlive(uint64_t id) const;
+    void addInvoke(Component* owner, const std::string& op, float delay, float rate);
+    void cancelInvoke(Component* owner, const std::string& op);
+    bool isInvoking(const Component* owner, const std::string& op) const;
+    Component* currentRoutineOwner() const { return currentOwner_; }
+
+    // ---- lifecycle (used by SceneObject) ----
+    void componentAttached(Component* c);
+    void activate(SceneObject* o);
+    void deactivate(SceneObject* o);
+    void enableComponent(Component* c);
+    void disableComponent(Component* c);
+
+private:
+    friend class SceneObject;
+    struct RoutineEntry;
+    struct InvokeEntry {
+        Component* owner;
+        std::string op;
+        double due;
+        float rate;
+        bool live;
+    };
+    struct Handler {
+        int id;
+        Phase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    struct DelayedDestroy {
+        std::shared_ptr<bool> alive;
+        SceneObject* obj;
+        double due;
+    };
+
+    void runPhase(Phase p);
+    void flushStarts();
+    void runFixedStep();
+    void resumeRoutines(bool fixedStep);
+    void resume(RoutineEntry& e);
+    void runInvokes();
+    void destroyMarked();
+    void finishDestroy(SceneObject* o);
+    void collectTree(SceneObject* o, std::vector<SceneObject*>& out);
+    void completeSceneLoad();
+    bool doLoad(const std::string& name, std::string* err);
+    void compactLists();
+    void removeFromLists(Component* c);
+    void callAwakeEnable(SceneObject* o);
+    void addToLists(Component* c);
+    void destroyComponentNow(Component* c);
+    SceneObject* newObject(const std::string& name, SceneObject* parent, bool live);
+    std::vector<Component*> markedComponents_;
+    int resumeDepth_ = 0;
+    int frameDepth_ = 0;
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> updateList_, fixedList_, lateList_;
+    std::vector<Component*> pendingStart_;
+    bool listsDirty_ = false;
+    std::vector<SceneObject*> markedDestroy_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<Handler> handlers_;
+    bool handlersDirty_ = false;
+    int nextHandler_ = 1;
+    std::map<std::type_index, std::unique_ptr<Service>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    uint64_t nextObjectId_ = 1;
+    uint64_t nextRoutineId_ = 1;
+    Component* currentOwner_ = nullptr;
+
+    double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    uint64_t frameCount_ = 0, fixedSteps_ = 0;
+    bool inFixed_ = false;
+    bool wallClock_ = false;
+    double startWall_ = 0;
+
+    std::unique_ptr<SceneBuilder> builder_;
+    std::vector<std::string> buildScenes_;
+    bool buildRead_ = false;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+    Runtime* previous_ = nullptr;
+    bool tearingDown_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,404 @@
+#include "engine/data/scene_loader.h"
+
+#include <filesystem>
+
+#include "engine/core/assets.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/data/resources.h"
+
+namespace eng {
+namespace {
+
+constexpr int MaxTemplateDepth = 16;
+
+struct Deferred {
+    std::string path;
+    std::function<void(SceneObject*)> apply;
+    std::string where;   // file: object path: Class.field, for errors
+    SceneObject* scopeRoot;  // null: scene scope
+};
+
+// Collects deferred references while a tree is built and resolves them once
+// every object exists.
+class Builder : public LoadContext {
+public:
+    Builder(Runtime& rt, std::string file) : rt_(rt), file_(std::move(file)) {}
+
+    void deferObject(const std::string& path, std::function<void(SceneObject*)> apply) override {
+        deferred_.push_back({path, std::move(apply), where_, scope_});
+    }
+    SceneObject* currentObject() const override { return current_; }
+
+    std::string fail(const std::string& objPath, const std::string& what) const {
+        return file_ + ": " + (objPath.empty() ? "/" : objPath) + ": " + what;
+    }
+
+    SceneObject* build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth, std::string& err);
+    bool applyFields(Component* c, const Json& fields, const std::string& objPath, std::string& err, bool skipType);
+    bool resolve(const std::vector<SceneObject*>& stagedRoots, std::string& err);
+
+    Runtime& rt_;
+    std::string file_;
+    std::vector<Deferred> deferred_;
+    std::string where_;
+    SceneObject* scope_ = nullptr;
+    SceneObject* current_ = nullptr;
+};
+
+bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string& err) {
+    struct NoRefs : LoadContext {
+        void deferObject(const std::string&, std::function<void(SceneObject*)>) override {}
+        SceneObject* currentObject() const override { return nullptr; }
+    } ctx;
+    if (j.contains("position")) {
+        Vec3 p;
+        key = "position";
+        if (!readValue(p, j["position"], ctx, err)) return false;
+        o->transform().setLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+        Quat q;
+        key = "rotation";
+        if (!readValue(q, j["rotation"], ctx, err)) return false;
+        o->transform().setLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+        key = "scale";
+        const Json& s = j["scale"];
+        if (s.is_number()) {
+            float f = s.get<float>();
+            o->transform().setLocalScale(Vec3(f));
+        } else {
+            Vec3 v;
+            if (!readValue(v, s, ctx, err)) return false;
+            o->transform().setLocalScale(v);
+        }
+    }
+    if (j.contains("tag")) {
+        key = "tag";
+        if (!j["tag"].is_string()) return err = "expected a text", false;
+        o->setTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+        key = "layer";
+        const Json& l = j["layer"];
+        if (l.is_string()) {
+            int layer = Layers::nameToLayer(l.get<std::string>());
+            if (layer < 0) return err = "unknown layer \"" + l.get<std::string>() + "\"", false;
+            o->setLayer(layer);
+        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < Layers::Count) {
+            o->setLayer(l.get<int>());
+        } else {
+            return err = "expected a layer name", false;
+        }
+    }
+    if (j.contains("active")) {
+        key = "active";
+        if (!j["active"].is_boolean()) return err = "expected a flag", false;
+        o->setActive(j["active"].get<bool>());
+    }
+    return true;
+}
+
+bool Builder::applyFields(Component* c, const Json& fields, const std::string& objPath, std::string& err,
+                          bool skipType) {
+    const auto& info = c->classInfo();
+    void* target = info.fromComponent(c);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string& key = it.key();
+        if (skipType && key == "type") continue;
+        where_ = fail(objPath, info.name() + "." + key);
+        if (key == "enabled") {
+            if (!it.value().is_boolean()) return err = where_ + ": expected a flag", false;
+            c->setEnabled(it.value().get<bool>());
+            continue;
+        }
+        const auto* f = info.findField(key);
+        if (!f) return err = fail(objPath, info.name() + ": unknown field \"" + key + "\""), false;
+        std::string why;
+        if (!f->read(target, it.value(), *this, why)) return err = where_ + ": " + why, false;
+    }
+    return true;
+}
+
+SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth,
+                            std::string& err) {
+    if (!j.is_object()) {
+        err = fail(parentPath, "an object entry must be a JSON object");
+        return nullptr;
+    }
+    std::string name = "Object";
+    if (j.contains("name")) {
+        if (!j["name"].is_string()) {
+            err = fail(parentPath, "name: expected a text");
+            return nullptr;
+        }
+        name = j["name"].get<std::string>();
+    }
+
+    SceneObject* o = nullptr;
+    std::string objPath;
+    if (j.contains("template")) {
+        if (!j["template"].is_string()) {
+            err = fail(parentPath + "/" + name, "template: expected a template name");
+            return nullptr;
+        }
+        std::string tname = j["template"].get<std::string>();
+        if (tname.rfind("@template:", 0) == 0) tname = tname.substr(10);
+        if (depth >= MaxTemplateDepth) {
+            err = fail(parentPath + "/" + name, "templates nest too deep (a template that contains itself?)");
+            return nullptr;
+        }
+        auto tpl = Resources::loadTemplate(tname);
+        if (!tpl) {
+            err = fail(parentPath + "/" + name, "template: no template \"" + tname + "\"");
+            return nullptr;
+        }
+        // The template's own references resolve inside the instance.
+        Builder inner(rt_, "resources/" + tname + ".json");
+        o = inner.build(tpl->json(), parent, "", depth + 1, err);
+        if (!o) return nullptr;
+        for (auto& d : inner.deferred_) {
+            if (!d.scopeRoot) d.scopeRoot = o;
+            deferred_.push_back(std::move(d));
+        }
+        if (j.contains("name")) o->setName(name);
+        objPath = parentPath + "/" + o->name();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            static const char* allowed[] = {"template", "name", "position", "rotation", "scale", "tag", "layer",
+                                            "active", "overrides", "children"};
+            bool ok = false;
+            for (auto* a : allowed) ok |= it.key() == a;
+            if (!ok) {
+                err = fail(objPath, "unknown key \"" + it.key() + "\"");
+                return o;
+            }
+        }
+        std::string key, why;
+        if (!readPlacement(o, j, key, why)) {
+            err = fail(objPath, key + ": " + why);
+            return o;
+        }
+        if (j.contains("overrides")) {
+            const Json& ov = j["overrides"];
+            if (!ov.is_object()) {
+                err = fail(objPath, "overrides: expected an object");
+                return o;
+            }
+            for (auto it = ov.begin(); it != ov.end(); ++it) {
+                std::string target = it.key();
+                auto colon = target.rfind(':');
+                if (colon == std::string::npos) {
+                    err = fail(objPath, "overrides: key \"" + target + "\" must be \"path:Class\"");
+                    return o;
+                }
+                std::string sub = target.substr(0, colon), cls = target.substr(colon + 1);
+                SceneObject* so = sub.empty() ? o : o->findChild(sub);
+                if (!so) {
+                    err = fail(objPath, "overrides: no child \"" + sub + "\"");
+                    return o;
+                }
+                Component* c = so->getComponent(cls);
+                if (!c) {
+                    err = fail(objPath, "overrides: \"" + sub + "\" has no " + cls);
+                    return o;
+                }
+                if (!it.value().is_object()) {
+                    err = fail(objPath, "overrides: \"" + target + "\": expected an object");
+                    return o;
+                }
+                current_ = so;
+                if (!applyFields(c, it.value(), objPath + (sub.empty() ? "" : "/" + sub), err, false)) return o;
+            }
+        }
+    } else {
+        o = rt_.createStaged(name, nullptr);
+        if (parent) o->transform().setParent(&parent->transform(), false);
+        objPath = parentPath + "/" + name;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            static const char* allowed[] = {"name", "position", "rotation", "scale", "tag", "layer",
+                                            "active", "components", "children"};
+            bool ok = false;
+            for (auto* a : allowed) ok |= it.key() == a;
+            if (!ok) {
+                err = fail(objPath, "unknown key \"" + it.key() + "\"");
+                return o;
+            }
+        }
+        std::string key, why;
+        if (!readPlacement(o, j, key, why)) {
+            err = fail(objPath, key + ": " + why);
+            return o;
+        }
+        if (j.contains("components")) {
+            const Json& comps = j["components"];
+            if (!comps.is_array()) {
+                err = fail(objPath, "components: expected an array");
+                return o;
+            }
+            for (const Json& cj : comps) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                    err = fail(objPath, "components: each entry needs a \"type\"");
+                    return o;
+                }
+                std::string type = cj["type"].get<std::string>();
+                const ClassInfoBase* info = ClassInfoBase::find(type);
+                if (!info || !info->isComponent()) {
+                    err = fail(objPath, "unknown component type \"" + type + "\"");
+                    return o;
+                }
+                Component* c = o->addComponent(*info);
+                if (!c) {
+                    err = fail(objPath, "component type \"" + type + "\" cannot be created");
+                    return o;
+                }
+                current_ = o;
+                if (!applyFields(c, cj, objPath, err, true)) return o;
+            }
+        }
+    }
+    if (parent && o->parent() != parent) o->transform().setParent(&parent->transform(), false);
+
+    if (j.contains("children")) {
+        const Json& kids = j["children"];
+        if (!kids.is_array()) {
+            err = fail(objPath, "children: expected an array");
+            return o;
+        }
+        for (const Json& k : kids) {
+            SceneObject* child = build(k, o, objPath, depth, err);
+            if (!err.empty() || !child) return o;
+        }
+    }
+    return o;
+}
+
+SceneObject* findIn(const std::vector<SceneObject*>& roots, const std::string& path) {
+    std::string rest = path[0] == '/' ? path.substr(1) : path;
+    auto slash = rest.find('/');
+    std::string first = rest.substr(0, slash);
+    for (auto* r : roots) {
+        if (r->name() != first) continue;
+        if (slash == std::string::npos) return r;
+        if (auto* c = r->findChild(rest.substr(slash + 1))) return c;
+    }
+    return nullptr;
+}
+
+bool Builder::resolve(const std::vector<SceneObject*>& stagedRoots, std::string& err) {
+    for (auto& d : deferred_) {
+        SceneObject* target = nullptr;
+        if (d.scopeRoot) {
+            // Inside a template: "/" is the instance root, "/A/B" a path below it.
+            if (d.path == "/" || d.path.empty())
+                target = d.scopeRoot;
+            else
+                target = d.scopeRoot->findChild(d.path[0] == '/' ? d.path.substr(1) : d.path);
+        } else if (!d.path.empty() && d.path[0] == '/') {
+            target = findIn(stagedRoots, d.path);
+        }
+        if (!target) target = rt_.find(d.path);  // the live scene
+        if (!target) {
+            err = d.where + ": dangling reference \"@" + d.path + "\"";
+            return false;
+        }
+        d.apply(target);
+    }
+    return true;
+}
+
+class JsonSceneBuilder : public SceneBuilder {
+public:
+    bool build(Runtime& rt, const std::string& sceneName, std::vector<SceneObject*>& roots, std::string& err) override {
+        for (char ch : sceneName)
+            if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == ' ')) {
+                err = "bad scene name \"" + sceneName + "\"";
+                return false;
+            }
+        std::string rel = "scenes/" + sceneName + ".json", text;
+        if (!Assets::readText(rel, text, err)) return false;
+        Json doc;
+        try {
+            doc = Json::parse(text);
+        } catch (const std::exception& e) {
+            err = rel + ": malformed JSON: " + e.what();
+            return false;
+        }
+        return SceneLoader::buildScene(rt, doc, rel, roots, err);
+    }
+};
+
+}  // namespace
+
+bool SceneLoader::buildScene(Runtime& rt, const Json& doc, const std::string& file, std::vector<SceneObject*>& roots,
+                             std::string& err) {
+    err.clear();
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        err = file + ": a scene needs an \"objects\" array";
+        return false;
+    }
+    Builder b(rt, file);
+    for (const Json& oj : doc["objects"]) {
+        SceneObject* o = b.build(oj, nullptr, "", 0, err);
+        if (o) roots.push_back(o);
+        if (!err.empty()) break;
+    }
+    if (err.empty()) b.resolve(roots, err);
+    if (!err.empty()) {
+        for (auto* r : roots) rt.discardStaged(r);
+        roots.clear();
+        return false;
+    }
+    return true;
+}
+
+SceneObject* SceneLoader::buildObject(Runtime& rt, const Json& obj, const std::string& file, SceneObject* parent,
+                                      std::string& err) {
+    err.clear();
+    Builder b(rt, file);
+    SceneObject* o = b.build(obj, nullptr, "", 0, err);
+    if (o && err.empty()) {
+        // References inside a lone tree resolve from its root.
+        for (auto& d : b.deferred_)
+            if (!d.scopeRoot) d.scopeRoot = o;
+        b.resolve({o}, err);
+    }
+    if (!err.empty()) {
+        if (o) rt.discardStaged(o);
+        return nullptr;
+    }
+    if (parent) o->transform().setParent(&parent->transform(), false);
+    return o;
+}
+
+bool SceneLoader::loadSceneJson(Runtime& rt, const std::string& jsonText, const std::string& name, std::string& err) {
+    Json doc;
+    try {
+        doc = Json::parse(jsonText);
+    } catch (const std::exception& e) {
+        err = name + ": malformed JSON: " + e.what();
+        return false;
+    }
+    struct Inline : SceneBuilder {
+        Json doc;
+        std::string file;
+        bool build(Runtime& r, const std::string&, std::vector<SceneObject*>& roots, std::string& e) override {
+            return SceneLoader::buildScene(r, doc, file, roots, e);
+        }
+    };
+    auto inl = std::make_unique<Inline>();
+    inl->doc = std::move(doc);
+    inl->file = name;
+    auto previous = rt.swapSceneBuilder(std::move(inl));
+    std::string e;
+    bool ok = rt.loadSceneNow(name, &e);
+    rt.swapSceneBuilder(std::move(previous));
+    if (!ok) err = e;
+    return ok;
+}
+
+void SceneLoader::install(Runtime& rt) { rt.setSceneBuilder(std::make_unique<JsonSceneBuilder>()); }
+
+}  // namespace eng
