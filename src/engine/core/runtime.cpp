@@ -828,7 +828,8 @@ void Runtime::loadScene(int buildIndex) {
 std::shared_ptr<AsyncLoad> Runtime::loadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncLoad>();
     op->scene_ = name;
-    op->requestedFrame_ = frameCount_;
+    // Done at the end of the frame after the one it was asked in.
+    op->requestedFrame_ = frameDepth_ > 0 ? frameCount_ : frameCount_ + 1;
     asyncLoads_.push_back(op);
     return op;
 }

@@ -1,0 +1,207 @@
+// Scenes, templates and resources from JSON, and the errors a bad file gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/data/resources.h"
+#include "engine/data/scene_loader.h"
+#include "probes.h"
+#include "support/test_world.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data folder of its own, written by the test.
+class Loading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("brawler-load-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "resources" / "Units");
+        fs::create_directories(dir / "scenes");
+        Assets::setRoot(dir.string());
+        Resources::clearCache();
+    }
+    void TearDown() override {
+        Resources::clearCache();
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
+    fs::path dir;
+    test::TestWorld w;
+};
+
+const char* kScene = R"({"objects": [
+  {"name": "Level", "tag": "Finish", "layer": "Environment", "position": [1, 2, 3],
+   "components": [{"type": "Settings", "speed": 2.5, "lives": 7, "flag": true, "title": "走吧",
+                   "offset": [1, 0, -1], "tint": "#ff000080", "mood": "Angry", "steps": [0.1, 0.2],
+                   "inner": {"count": 4, "label": "x"}, "inners": [{"count": 1}, {"count": 2}],
+                   "target": "@/Level/Spot", "receiver": "@/Level/Spot:Receiver", "weakTarget": "@/Other"}],
+   "children": [{"name": "Spot", "active": false, "components": [{"type": "Receiver"}]}]},
+  {"name": "Other"}
+]})";
+
+}  // namespace
+
+TEST_F(Loading, ReadsEveryKindOfFieldAndResolvesReferences) {
+    ASSERT_TRUE(w.loadSceneJson(kScene, "Test"));
+    auto* level = w.find("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->tag(), "Finish");
+    EXPECT_EQ(level->layer(), 11);
+    EXPECT_EQ(level->transform().position(), Vec3(1, 2, 3));
+    auto* s = level->getComponent<probe::Settings>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_EQ(s->lives, 7);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->title, "走吧");
+    EXPECT_EQ(s->offset, Vec3(1, 0, -1));
+    EXPECT_FLOAT_EQ(s->tint.r, 1.f);
+    EXPECT_NEAR(s->tint.a, 128.f / 255.f, 1e-6);
+    EXPECT_EQ(s->mood, probe::Mood::Angry);
+    EXPECT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->inner.count, 4);
+    ASSERT_EQ(s->inners.size(), 2u);
+    EXPECT_EQ(s->inners[1].count, 2);
+    auto* spot = level->findChild("Spot");
+    EXPECT_EQ(s->target, spot);
+    EXPECT_FALSE(spot->activeSelf());
+    EXPECT_EQ(s->receiver, spot->getComponent<probe::Receiver>());
+    EXPECT_EQ(s->weakTarget.get(), w.find("Other"));
+    EXPECT_EQ(w.rt().activeSceneName(), "Test");
+}
+
+TEST_F(Loading, ErrorsNameTheFileTheObjectAndTheFieldAndChangeNothing) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "Keep", "components": [{"type": "Receiver"}]}]})", "Good"));
+    struct Case {
+        const char* what;
+        const char* json;
+        std::vector<const char*> mustName;
+    };
+    const Case cases[] = {
+        {"malformed JSON", R"({"objects": [ {"name": "A", )", {"Bad", "malformed JSON"}},
+        {"unknown component", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+         {"Bad", "/A/B", "unknown component type \"Nope\""}},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "sped": 1}]}]})",
+         {"Bad", "/A", "Settings", "unknown field \"sped\""}},
+        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "lives": "many"}]}]})",
+         {"Bad", "/A", "Settings.lives", "expected an integer"}},
+        {"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "mood": "Grumpy"}]}]})",
+         {"Settings.mood", "Grumpy"}},
+        {"wrong type in a nested record", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "inners": [{"count": 1}, {"count": true}]}]}]})",
+         {"Settings.inners", "[1]", "count"}},
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Settings", "target": "@/A/Missing"}]}]})",
+         {"Bad", "/A", "Settings.target", "dangling reference \"@/A/Missing\""}},
+        {"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", {"/A", "layer", "Lava"}},
+        {"unknown key", R"({"objects": [{"name": "A", "compnents": []}]})", {"/A", "compnents"}},
+    };
+    for (const auto& c : cases) {
+        std::string err = w.loadSceneError(c.json, "Bad");
+        ASSERT_FALSE(err.empty()) << c.what << " loaded";
+        for (const char* frag : c.mustName) EXPECT_NE(err.find(frag), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(w.find("Keep"), nullptr) << c.what << ": the running scene must stay";
+        EXPECT_EQ(w.find("A"), nullptr) << c.what << ": nothing of a failed load stays";
+        EXPECT_EQ(w.rt().activeSceneName(), "Good");
+    }
+    EXPECT_EQ(w.rt().objectCount(), 1u);
+}
+
+TEST_F(Loading, SceneLoadKeepsSurvivorsAndDropsTheRest) {
+    write("scenes/First.json", R"({"objects": [{"name": "Old"}, {"name": "Keeper", "components": [{"type": "Recorder", "label": "keeper"}]}]})");
+    write("scenes/Second.json", R"({"objects": [{"name": "New"}]})");
+    write("build.json", R"({"scenes": ["First", "Second"]})");
+    ASSERT_TRUE(w.loadScene("First"));
+    SceneObject::dontDestroyOnLoad(w.find("Keeper"));
+    Ref<SceneObject> old(w.find("Old"));
+    probe::journal().clear();
+    w.rt().loadScene(1);
+    EXPECT_TRUE(old) << "the load happens at the end of the frame";
+    w.step();
+    EXPECT_FALSE(old);
+    EXPECT_NE(w.find("Keeper"), nullptr);
+    EXPECT_NE(w.find("New"), nullptr);
+    EXPECT_EQ(w.rt().activeSceneName(), "Second");
+    EXPECT_EQ(w.rt().activeSceneIndex(), 1);
+    EXPECT_EQ(std::count(probe::journal().begin(), probe::journal().end(), "keeper.OnDestroy"), 0);
+
+    // In the background: done at the end of the next frame.
+    auto op = w.rt().loadSceneAsync("First");
+    w.step();
+    EXPECT_FALSE(op->isDone());
+    w.step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(w.rt().activeSceneName(), "First");
+
+    // A scene that is not there leaves the current one running.
+    w.rt().loadScene("Missing");
+    w.step();
+    EXPECT_EQ(w.rt().activeSceneName(), "First");
+    EXPECT_TRUE(w.log().contains("Missing"));
+}
+
+TEST_F(Loading, TemplatesInstantiateWithOverridesAndInnerReferences) {
+    write("resources/Units/Thug.json", R"({"object": {"name": "Thug", "tag": "Enemy",
+        "components": [{"type": "Settings", "speed": 1, "target": "@/Graphics"}],
+        "children": [{"name": "Graphics", "components": [{"type": "Recorder", "label": "gfx"}]}]}})");
+    write("scenes/Arena.json", R"({"objects": [
+        {"template": "Units/Thug", "name": "Boss", "position": [5, 0, 0],
+         "overrides": {":Settings": {"speed": 4}, "Graphics:Recorder": {"label": "boss"}}},
+        {"template": "@template:Units/Thug"}]})");
+    ASSERT_TRUE(w.loadScene("Arena"));
+    auto* boss = w.find("Boss");
+    ASSERT_NE(boss, nullptr);
+    auto* s = boss->getComponent<probe::Settings>();
+    EXPECT_FLOAT_EQ(s->speed, 4);
+    EXPECT_EQ(s->target, boss->findChild("Graphics")) << "template references resolve inside the instance";
+    EXPECT_EQ(boss->findChild("Graphics")->getComponent<probe::Recorder>()->label, "boss");
+    EXPECT_EQ(boss->transform().position(), Vec3(5, 0, 0));
+    auto* plain = w.find("Thug");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getComponent<probe::Settings>()->target, plain->findChild("Graphics"));
+
+    auto tpl = Resources::loadTemplate("Units/Thug");
+    ASSERT_NE(tpl, nullptr);
+    auto* spawned = tpl->instantiate(Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_TRUE(spawned->activeInHierarchy());
+    EXPECT_EQ(spawned->transform().position(), Vec3(0, 1, 0));
+    EXPECT_EQ(Resources::list("Units", ".json"), (std::vector<std::string>{"Units/Thug"}));
+}
+
+TEST_F(Loading, BrokenTemplateIsAnErrorNotACrash) {
+    write("resources/Broken.json", R"({"object": {"name": "B", "components": [{"type": "Settings", "lives": 1.5}]}})");
+    write("resources/Loop.json", R"({"object": {"name": "L", "children": [{"template": "Loop"}]}})");
+    auto tpl = Resources::loadTemplate("Broken");
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_EQ(tpl->instantiate(), nullptr);
+    EXPECT_TRUE(w.log().contains("resources/Broken.json: /B: Settings.lives"));
+    auto loop = Resources::loadTemplate("Loop");
+    EXPECT_EQ(loop->instantiate(), nullptr);
+    EXPECT_TRUE(w.log().contains("nest too deep"));
+    EXPECT_EQ(Resources::loadTemplate("../../etc/passwd"), nullptr);
+    EXPECT_EQ(w.rt().objectCount(), 0u);
+}
+
+TEST_F(Loading, RecordsLoadByName) {
+    struct Tuning {
+        float timeScale = 1;
+        int fps = 0;
+        static void describe(ClassInfo<Tuning>& c) { c.field("timeScale", &Tuning::timeScale).field("fps", &Tuning::fps); }
+    };
+    write("resources/Tuning.json", R"({"timeScale": 0.8, "fps": 30})");
+    write("resources/BadTuning.json", R"({"timeScale": "slow"})");
+    auto t = Resources::loadRecord<Tuning>("Tuning");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->timeScale, 0.8f);
+    EXPECT_EQ(t->fps, 30);
+    EXPECT_EQ(Resources::loadRecord<Tuning>("BadTuning"), nullptr);
+    EXPECT_TRUE(w.log().contains("BadTuning.json: timeScale"));
+    EXPECT_EQ(Resources::loadRecord<Tuning>("Absent"), nullptr);
+}
