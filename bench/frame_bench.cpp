@@ -56,4 +56,4 @@ void BM_Frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Frame)->Name("Frame/1000")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Name("Frame")->Arg(1000)->Unit(benchmark::kMicrosecond);
