@@ -1,0 +1,740 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+
+namespace eng {
+
+// ---- definitions ------------------------------------------------------------
+
+void AxisDefinition::describe(ClassInfo<AxisDefinition>& c) {
+    c.field("name", &AxisDefinition::name)
+        .field("positive", &AxisDefinition::positive)
+        .field("negative", &AxisDefinition::negative)
+        .field("gravity", &AxisDefinition::gravity)
+        .field("sensitivity", &AxisDefinition::sensitivity)
+        .field("dead", &AxisDefinition::dead)
+        .field("snap", &AxisDefinition::snap)
+        .field("invert", &AxisDefinition::invert)
+        .field("feeds", &AxisDefinition::feeds)
+        .field("mouse", &AxisDefinition::mouse);
+}
+
+namespace {
+
+InputSystem* g_cached = nullptr;
+Runtime* g_cachedRuntime = nullptr;
+
+float largest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+float deadZone(float v, float dead) {
+    float m = std::fabs(v);
+    if (m <= dead) return 0;
+    if (dead <= 0) return std::clamp(v, -1.f, 1.f);
+    float scaled = std::min(1.f, (m - dead) / (1.f - dead));
+    return v < 0 ? -scaled : scaled;
+}
+
+AxisDefinition keyAxis(const char* name, std::vector<KeyCode> neg, std::vector<KeyCode> pos, float dead) {
+    AxisDefinition d;
+    d.name = name;
+    d.negative = std::move(neg);
+    d.positive = std::move(pos);
+    d.dead = dead;
+    return d;
+}
+
+AxisDefinition buttonAxis(const char* name, std::vector<KeyCode> pos) {
+    AxisDefinition d;
+    d.name = name;
+    d.positive = std::move(pos);
+    d.gravity = 1000;
+    d.sensitivity = 1000;
+    return d;
+}
+
+AxisDefinition analogueAxis(const char* name, std::vector<std::string> feeds) {
+    AxisDefinition d;
+    d.name = name;
+    d.feeds = std::move(feeds);
+    d.dead = 0.19f;
+    return d;
+}
+
+AxisDefinition mouseAxis(const char* name, const char* which) {
+    AxisDefinition d;
+    d.name = name;
+    d.mouse = which;
+    d.sensitivity = 0.1f;
+    d.dead = 0;
+    return d;
+}
+
+struct TypeName {
+    InputEvent::Type type;
+    const char* name;
+};
+constexpr TypeName kTypeNames[] = {
+    {InputEvent::Type::KeyDown, "KeyDown"},         {InputEvent::Type::KeyUp, "KeyUp"},
+    {InputEvent::Type::TouchBegin, "TouchBegin"},   {InputEvent::Type::TouchMove, "TouchMove"},
+    {InputEvent::Type::TouchEnd, "TouchEnd"},       {InputEvent::Type::TouchCancel, "TouchCancel"},
+    {InputEvent::Type::MouseMove, "MouseMove"},     {InputEvent::Type::MouseScroll, "MouseScroll"},
+    {InputEvent::Type::Axis, "Axis"},               {InputEvent::Type::FocusLost, "FocusLost"},
+    {InputEvent::Type::VirtualDown, "VirtualDown"}, {InputEvent::Type::VirtualUp, "VirtualUp"},
+};
+
+bool isKeyEvent(InputEvent::Type t) {
+    return t == InputEvent::Type::KeyDown || t == InputEvent::Type::KeyUp || t == InputEvent::Type::VirtualDown ||
+           t == InputEvent::Type::VirtualUp;
+}
+
+}  // namespace
+
+// ---- the system ---------------------------------------------------------------
+
+float InputSystem::Slot::analogue() const {
+    float v = fed;
+    for (auto& [src, value] : virtuals) v = largest(v, value);
+    return v;
+}
+
+InputSystem::InputSystem(Runtime& rt) : rt_(rt) {
+    queue_.reserve(64);
+    carry_.reserve(16);
+    work_.reserve(64);
+    touches_.reserve(10);
+    installDefaults();
+    if (Assets::exists("input.json")) {
+        std::string text, err;
+        if (!Assets::readText("input.json", text, err)) {
+            Log::error("input.json: " + err);
+        } else {
+            Json doc = Json::parse(text, nullptr, false);
+            if (doc.is_discarded())
+                Log::error("input.json: not valid JSON; the built-in axes stay");
+            else
+                loadDefinitions(doc, "input.json");
+        }
+    }
+    handler_ = rt_.addPhaseHandler(Phase::Input, [this] { update(); }, -100);
+}
+
+InputSystem::~InputSystem() {
+    if (g_cached == this) {
+        g_cached = nullptr;
+        g_cachedRuntime = nullptr;
+    }
+}
+
+InputSystem* InputSystem::current() {
+    Runtime* rt = Runtime::current();
+    if (!rt) return nullptr;
+    if (rt == g_cachedRuntime && g_cached) return g_cached;
+    g_cached = &rt->service<InputSystem>();
+    g_cachedRuntime = rt;
+    return g_cached;
+}
+
+void InputSystem::installDefaults() {
+    define(keyAxis("Horizontal", {KeyCode::LeftArrow, KeyCode::A}, {KeyCode::RightArrow, KeyCode::D}, 0.19f));
+    define(keyAxis("Vertical", {KeyCode::DownArrow, KeyCode::S}, {KeyCode::UpArrow, KeyCode::W}, 0.19f));
+    define(analogueAxis("Joypad Left-Right", {"Joypad Left-Right", "Horizontal"}));
+    define(analogueAxis("Joypad Up-Down", {"Joypad Up-Down", "Vertical"}));
+    define(buttonAxis("Fire1", {KeyCode::LeftControl, KeyCode::Mouse0}));
+    define(buttonAxis("Fire2", {KeyCode::LeftAlt, KeyCode::Mouse1}));
+    define(buttonAxis("Fire3", {KeyCode::LeftShift, KeyCode::Mouse2}));
+    define(buttonAxis("Jump", {KeyCode::Space}));
+    define(buttonAxis("Submit", {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::JoystickButton0}));
+    define(buttonAxis("Cancel", {KeyCode::Escape, KeyCode::JoystickButton1}));
+    define(mouseAxis("Mouse X", "x"));
+    define(mouseAxis("Mouse Y", "y"));
+    define(mouseAxis("Mouse ScrollWheel", "wheel"));
+}
+
+int InputSystem::axisId(const std::string& name) {
+    auto it = slotIndex_.find(name);
+    if (it != slotIndex_.end()) return it->second;
+    int id = static_cast<int>(slots_.size());
+    auto slot = std::make_unique<Slot>();
+    slot->name = name;
+    slots_.push_back(std::move(slot));
+    slotIndex_.emplace(name, id);
+    return id;
+}
+
+const std::string& InputSystem::axisName(int id) const {
+    static const std::string none;
+    if (id < 0 || id >= static_cast<int>(slots_.size())) return none;
+    return slots_[static_cast<size_t>(id)]->name;
+}
+
+void InputSystem::define(const AxisDefinition& d) {
+    if (d.name.empty()) {
+        Log::error("Input: an axis definition without a name is ignored");
+        return;
+    }
+    int slot = axisId(d.name);
+    Def def;
+    def.d = d;
+    def.slot = slot;
+    if (d.feeds.empty()) def.feedSlots.push_back(slot);
+    for (auto& f : d.feeds) def.feedSlots.push_back(axisId(f));
+    if (!d.mouse.empty() && d.mouse != "x" && d.mouse != "y" && d.mouse != "wheel") {
+        Log::error("Input: axis \"" + d.name + "\": mouse must be \"x\", \"y\" or \"wheel\", not \"" + d.mouse + "\"");
+        def.d.mouse.clear();
+    }
+    Slot& s = *slots_[static_cast<size_t>(slot)];
+    if (s.def >= 0) {
+        defs_[static_cast<size_t>(s.def)] = std::move(def);
+    } else {
+        s.def = static_cast<int>(defs_.size());
+        defs_.push_back(std::move(def));
+    }
+}
+
+const AxisDefinition* InputSystem::definition(const std::string& name) const {
+    auto it = slotIndex_.find(name);
+    if (it == slotIndex_.end()) return nullptr;
+    int d = slots_[static_cast<size_t>(it->second)]->def;
+    return d < 0 ? nullptr : &defs_[static_cast<size_t>(d)].d;
+}
+
+bool InputSystem::loadDefinitions(const Json& doc, const std::string& file) {
+    if (!doc.is_object() || !doc.contains("axes") || !doc["axes"].is_array()) {
+        Log::error(file + ": expected {\"axes\": [...]}; the built-in axes stay");
+        return false;
+    }
+    ClassInfo<AxisDefinition> info("AxisDefinition");
+    AxisDefinition::describe(info);
+    bool ok = true;
+    const Json& axes = doc["axes"];
+    for (size_t i = 0; i < axes.size(); ++i) {
+        AxisDefinition d;
+        std::string err;
+        if (!readRecordFields(info, &d, axes[i], err)) {
+            Log::error(file + ": axes[" + std::to_string(i) + "]: " + err);
+            ok = false;
+            continue;
+        }
+        if (d.name.empty()) {
+            Log::error(file + ": axes[" + std::to_string(i) + "]: an axis needs a name");
+            ok = false;
+            continue;
+        }
+        define(d);
+    }
+    return ok;
+}
+
+void InputSystem::push(const InputEvent& e) { queue_.push_back(e); }
+
+void InputSystem::update() {
+    down_.fill(0);
+    up_.fill(0);
+    deferred_.fill(0);
+    anyDown_ = false;
+    touchDeferred_.clear();
+    scroll_ = {0, 0};
+    mouseDelta_ = {0, 0};
+
+    // Touches that ended last frame are gone; the others stand still until moved.
+    for (size_t i = 0; i < touches_.size();) {
+        if (touches_[i].phase == TouchPhase::Ended || touches_[i].phase == TouchPhase::Canceled) {
+            touches_.erase(touches_.begin() + static_cast<long>(i));
+            touchTime_.erase(touchTime_.begin() + static_cast<long>(i));
+            continue;
+        }
+        touches_[i].phase = TouchPhase::Stationary;
+        touches_[i].deltaPosition = {0, 0};
+        ++i;
+    }
+
+    work_.clear();
+    work_.insert(work_.end(), carry_.begin(), carry_.end());
+    work_.insert(work_.end(), queue_.begin(), queue_.end());
+    carry_.clear();
+    queue_.clear();
+    for (const auto& e : work_) {
+        if (!apply(e))
+            carry_.push_back(e);
+        else if (recorder_ && e.type != InputEvent::Type::VirtualDown && e.type != InputEvent::Type::VirtualUp)
+            recorder_(rt_.frameCount(), e);  // on-screen controls replay from the touches that drove them
+    }
+    updateAxes(rt_.unscaledDeltaTime());
+}
+
+bool InputSystem::apply(const InputEvent& e) {
+    using T = InputEvent::Type;
+    switch (e.type) {
+        case T::KeyDown:
+        case T::KeyUp:
+        case T::VirtualDown:
+        case T::VirtualUp: {
+            int c = e.code;
+            if (!valid(c)) return true;  // reported when fed
+            if (deferred_[c]) return false;
+            bool phys = physical_[c] != 0;
+            if (e.type == T::KeyDown) phys = true;
+            if (e.type == T::KeyUp) phys = false;
+            auto hold = std::find(holds_.begin(), holds_.end(), std::make_pair(e.source, c));
+            bool hasHold = hold != holds_.end();
+            int virt = holders(c);
+            if (e.type == T::VirtualDown && !hasHold) ++virt;
+            if (e.type == T::VirtualUp && hasHold) --virt;
+            bool level = phys || virt > 0;
+            if (level != (held_[c] != 0)) {
+                // One edge per key per frame: a second one waits for the next
+                // frame, and so does everything after it for this key.
+                if (down_[c] || up_[c]) {
+                    deferred_[c] = 1;
+                    return false;
+                }
+                held_[c] = level ? 1 : 0;
+                if (level) {
+                    down_[c] = 1;
+                    anyDown_ = true;
+                    ++heldCount_;
+                } else {
+                    up_[c] = 1;
+                    --heldCount_;
+                }
+            }
+            physical_[c] = phys ? 1 : 0;
+            if (e.type == T::VirtualDown && !hasHold) holds_.emplace_back(e.source, c);
+            if (e.type == T::VirtualUp && hasHold) holds_.erase(hold);
+            return true;
+        }
+        case T::TouchBegin:
+        case T::TouchMove:
+        case T::TouchEnd:
+        case T::TouchCancel: {
+            if (std::find(touchDeferred_.begin(), touchDeferred_.end(), e.code) != touchDeferred_.end()) return false;
+            auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.code; });
+            float now = rt_.unscaledTime();
+            if (e.type == T::TouchBegin) {
+                if (it == touches_.end()) {
+                    Touch t;
+                    t.fingerId = e.code;
+                    t.position = t.rawPosition = e.position;
+                    t.phase = TouchPhase::Began;
+                    touches_.push_back(t);
+                    touchTime_.push_back(now);
+                    return true;
+                }
+                // A finger that is already down: the backend missed its end; treat as a move.
+            }
+            if (it == touches_.end()) return true;  // no such finger: nothing to do
+            size_t idx = static_cast<size_t>(it - touches_.begin());
+            Touch& t = *it;
+            if (e.type == T::TouchBegin || e.type == T::TouchMove) {
+                if (t.phase != TouchPhase::Began) {
+                    t.phase = TouchPhase::Moved;
+                    t.deltaPosition += e.position - t.position;
+                }
+                t.position = e.position;
+            } else {
+                if (t.phase == TouchPhase::Began) {
+                    // Began stays visible for this frame; the end comes next frame.
+                    touchDeferred_.push_back(e.code);
+                    return false;
+                }
+                if (e.type == T::TouchEnd) {
+                    t.deltaPosition += e.position - t.position;
+                    t.position = e.position;
+                    t.phase = TouchPhase::Ended;
+                } else {
+                    t.phase = TouchPhase::Canceled;
+                }
+                touchDeferred_.push_back(e.code);  // a new touch of this finger waits a frame
+            }
+            t.deltaTime = now - touchTime_[idx];
+            touchTime_[idx] = now;
+            return true;
+        }
+        case T::MouseMove:
+            if (mouseSeen_) mouseDelta_ += e.position - mouse_;
+            mouse_ = e.position;
+            mouseSeen_ = true;
+            return true;
+        case T::MouseScroll:
+            scroll_ += e.position;
+            return true;
+        case T::Axis:
+            if (e.code >= 0 && e.code < static_cast<int>(slots_.size()))
+                slots_[static_cast<size_t>(e.code)]->fed = std::clamp(e.value, -1.f, 1.f);
+            return true;
+        case T::FocusLost: {
+            for (int c = 1; c < kKeyCodeLimit; ++c) {
+                if (!physical_[c]) continue;
+                InputEvent up;
+                up.type = T::KeyUp;
+                up.code = c;
+                if (!apply(up)) carry_.push_back(up);
+            }
+            for (auto& t : touches_) {
+                InputEvent cancel;
+                cancel.type = T::TouchCancel;
+                cancel.code = t.fingerId;
+                carry_.push_back(cancel);  // applied next frame, after this frame's phases
+            }
+            for (auto& s : slots_) s->fed = 0;
+            return true;
+        }
+    }
+    return true;
+}
+
+int InputSystem::holders(int code) const {
+    int n = 0;
+    for (auto& [src, c] : holds_)
+        if (c == code) ++n;
+    return n;
+}
+
+void InputSystem::virtualAxis(int id, uintptr_t source, float value, bool clear) {
+    if (id < 0 || id >= static_cast<int>(slots_.size())) return;
+    auto& v = slots_[static_cast<size_t>(id)]->virtuals;
+    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.first == source; });
+    if (clear) {
+        if (it != v.end()) v.erase(it);
+        return;
+    }
+    value = std::clamp(value, -1.f, 1.f);
+    if (it != v.end())
+        it->second = value;
+    else
+        v.emplace_back(source, value);
+}
+
+void InputSystem::releaseSource(uintptr_t source) {
+    for (auto& [src, c] : holds_) {
+        if (src != source) continue;
+        InputEvent up;
+        up.type = InputEvent::Type::VirtualUp;
+        up.code = c;
+        up.source = source;
+        queue_.push_back(up);
+    }
+    for (auto& s : slots_)
+        std::erase_if(s->virtuals, [&](auto& p) { return p.first == source; });
+}
+
+void InputSystem::updateAxes(float dt) {
+    for (auto& def : defs_) {
+        const AxisDefinition& d = def.d;
+        Slot& s = *slots_[static_cast<size_t>(def.slot)];
+        bool pos = false, neg = false;
+        for (KeyCode k : d.positive) pos = pos || key(static_cast<int>(k));
+        for (KeyCode k : d.negative) neg = neg || key(static_cast<int>(k));
+        float target = (pos ? 1.f : 0.f) - (neg ? 1.f : 0.f);
+        s.keyRaw = target;
+        if (target != 0) {
+            if (d.snap && s.value * target < 0) s.value = 0;
+            s.value = d.sensitivity > 0 ? math::moveTowards(s.value, target, d.sensitivity * dt) : target;
+        } else {
+            s.value = d.gravity > 0 ? math::moveTowards(s.value, 0.f, d.gravity * dt) : 0.f;
+        }
+    }
+}
+
+float InputSystem::axis(const std::string& name, bool raw) {
+    auto it = slotIndex_.find(name);
+    if (it == slotIndex_.end()) {
+        // Reported once: remember the name in a slot of its own.
+        int id = axisId(name);
+        Slot& s = *slots_[static_cast<size_t>(id)];
+        s.reported = true;
+        Log::error("Input axis \"" + name + "\" is not set up");
+        return 0;
+    }
+    Slot& s = *slots_[static_cast<size_t>(it->second)];
+    if (s.def < 0) {
+        if (s.fed == 0 && s.virtuals.empty() && !s.reported) {
+            s.reported = true;
+            Log::error("Input axis \"" + name + "\" is not set up");
+        }
+        return s.analogue();
+    }
+    const Def& def = defs_[static_cast<size_t>(s.def)];
+    const AxisDefinition& d = def.d;
+    float v = raw ? s.keyRaw : s.value;
+    for (int f : def.feedSlots) v = largest(v, deadZone(slots_[static_cast<size_t>(f)]->analogue(), d.dead));
+    if (d.mouse == "x")
+        v = largest(v, mouseDelta_.x * d.sensitivity);
+    else if (d.mouse == "y")
+        v = largest(v, mouseDelta_.y * d.sensitivity);
+    else if (d.mouse == "wheel")
+        v = largest(v, scroll_.y * d.sensitivity);
+    return d.invert ? -v : v;
+}
+
+// ---- static front ---------------------------------------------------------------
+
+namespace {
+bool keyQuery(KeyCode k, int which) {
+    auto* s = InputSystem::current();
+    if (!s) return false;
+    int c = static_cast<int>(k);
+    return which == 0 ? s->key(c) : which == 1 ? s->keyDown(c) : s->keyUp(c);
+}
+bool validButton(int b) { return b >= 0 && b <= 6; }
+}  // namespace
+
+bool Input::GetKey(KeyCode k) { return keyQuery(k, 0); }
+bool Input::GetKeyDown(KeyCode k) { return keyQuery(k, 1); }
+bool Input::GetKeyUp(KeyCode k) { return keyQuery(k, 2); }
+bool Input::anyKey() {
+    auto* s = InputSystem::current();
+    return s && s->anyKey();
+}
+bool Input::anyKeyDown() {
+    auto* s = InputSystem::current();
+    return s && s->anyKeyDown();
+}
+bool Input::GetMouseButton(int b) { return validButton(b) && GetKey(mouseButtonKey(b)); }
+bool Input::GetMouseButtonDown(int b) { return validButton(b) && GetKeyDown(mouseButtonKey(b)); }
+bool Input::GetMouseButtonUp(int b) { return validButton(b) && GetKeyUp(mouseButtonKey(b)); }
+Vec3 Input::mousePosition() {
+    auto* s = InputSystem::current();
+    if (!s) return {0, 0, 0};
+    Vec2 p = s->mousePosition();
+    return {p.x, p.y, 0};
+}
+Vec2 Input::mouseScrollDelta() {
+    auto* s = InputSystem::current();
+    return s ? s->mouseScroll() : Vec2(0, 0);
+}
+bool Input::mousePresent() {
+    auto* s = InputSystem::current();
+    return s && s->mousePresent();
+}
+
+int Input::touchCount() {
+    auto* s = InputSystem::current();
+    return s ? static_cast<int>(s->touches().size()) : 0;
+}
+
+Touch Input::GetTouch(int index) {
+    auto* s = InputSystem::current();
+    int n = s ? static_cast<int>(s->touches().size()) : 0;
+    if (index < 0 || index >= n) {
+        Log::error("Input.GetTouch: index " + std::to_string(index) + " is out of range (touchCount " +
+                   std::to_string(n) + ")");
+        return Touch{};
+    }
+    return s->touches()[static_cast<size_t>(index)];
+}
+
+const std::vector<Touch>& Input::touches() {
+    static const std::vector<Touch> none;
+    auto* s = InputSystem::current();
+    return s ? s->touches() : none;
+}
+
+float Input::GetAxis(const std::string& name) {
+    auto* s = InputSystem::current();
+    return s ? s->axis(name, false) : 0.f;
+}
+float Input::GetAxisRaw(const std::string& name) {
+    auto* s = InputSystem::current();
+    return s ? s->axis(name, true) : 0.f;
+}
+int Input::axisId(const std::string& name) {
+    auto* s = InputSystem::current();
+    return s ? s->axisId(name) : -1;
+}
+const std::string& Input::axisName(int id) {
+    static const std::string none;
+    auto* s = InputSystem::current();
+    return s ? s->axisName(id) : none;
+}
+
+// ---- feed -------------------------------------------------------------------------
+
+namespace {
+void pushEvent(InputEvent::Type type, int code, Vec2 pos = {0, 0}, float value = 0) {
+    auto* s = InputSystem::current();
+    if (!s) return;
+    InputEvent e;
+    e.type = type;
+    e.code = code;
+    e.position = pos;
+    e.value = value;
+    s->push(e);
+}
+
+void pushKey(InputEvent::Type type, KeyCode k) {
+    int c = static_cast<int>(k);
+    if (!isValidKeyCode(c)) {
+        Log::error("InputFeed: key code " + std::to_string(c) + " is not a key; ignored");
+        return;
+    }
+    pushEvent(type, c);
+}
+
+bool validFeedButton(int b) {
+    if (b >= 0 && b <= 6) return true;
+    Log::error("InputFeed: mouse button " + std::to_string(b) + " does not exist (0..6); ignored");
+    return false;
+}
+}  // namespace
+
+void InputFeed::keyDown(KeyCode k) { pushKey(InputEvent::Type::KeyDown, k); }
+void InputFeed::keyUp(KeyCode k) { pushKey(InputEvent::Type::KeyUp, k); }
+void InputFeed::mouseButtonDown(int b) {
+    if (validFeedButton(b)) pushKey(InputEvent::Type::KeyDown, mouseButtonKey(b));
+}
+void InputFeed::mouseButtonUp(int b) {
+    if (validFeedButton(b)) pushKey(InputEvent::Type::KeyUp, mouseButtonKey(b));
+}
+void InputFeed::mouseMove(const Vec2& p) { pushEvent(InputEvent::Type::MouseMove, 0, p); }
+void InputFeed::mouseScroll(const Vec2& d) { pushEvent(InputEvent::Type::MouseScroll, 0, d); }
+void InputFeed::touchBegin(int id, const Vec2& p) { pushEvent(InputEvent::Type::TouchBegin, id, p); }
+void InputFeed::touchMove(int id, const Vec2& p) { pushEvent(InputEvent::Type::TouchMove, id, p); }
+void InputFeed::touchEnd(int id, const Vec2& p) { pushEvent(InputEvent::Type::TouchEnd, id, p); }
+void InputFeed::touchCancel(int id) { pushEvent(InputEvent::Type::TouchCancel, id); }
+void InputFeed::focusLost() { pushEvent(InputEvent::Type::FocusLost, 0); }
+
+void InputFeed::setAxis(const std::string& name, float value) {
+    auto* s = InputSystem::current();
+    if (!s) return;
+    if (!std::isfinite(value)) {
+        Log::error("InputFeed: axis \"" + name + "\" fed a value that is not a number; ignored");
+        return;
+    }
+    pushEvent(InputEvent::Type::Axis, s->axisId(name), {0, 0}, value);
+}
+
+void InputFeed::push(const InputEvent& e) {
+    auto* s = InputSystem::current();
+    if (!s) return;
+    if (isKeyEvent(e.type) && !isValidKeyCode(e.code)) {
+        Log::error("InputFeed: key code " + std::to_string(e.code) + " is not a key; ignored");
+        return;
+    }
+    s->push(e);
+}
+
+void InputFeed::setRecorder(Recorder r) {
+    if (auto* s = InputSystem::current()) s->setRecorder(std::move(r));
+}
+
+// ---- recordings -------------------------------------------------------------------
+
+Json InputEvent::toJson() const {
+    Json j;
+    for (auto& tn : kTypeNames)
+        if (tn.type == type) j["t"] = tn.name;
+    switch (type) {
+        case Type::KeyDown:
+        case Type::KeyUp:
+            j["code"] = code;
+            break;
+        case Type::VirtualDown:
+        case Type::VirtualUp:
+            j["code"] = code;
+            j["source"] = static_cast<uint64_t>(source);
+            break;
+        case Type::TouchBegin:
+        case Type::TouchMove:
+        case Type::TouchEnd:
+        case Type::TouchCancel:
+            j["finger"] = code;
+            j["pos"] = {position.x, position.y};
+            break;
+        case Type::MouseMove:
+        case Type::MouseScroll:
+            j["pos"] = {position.x, position.y};
+            break;
+        case Type::Axis:
+            j["axis"] = Input::axisName(code);
+            j["value"] = value;
+            break;
+        case Type::FocusLost:
+            break;
+    }
+    return j;
+}
+
+bool InputEvent::fromJson(const Json& j, InputEvent& out, std::string& err) {
+    if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) {
+        err = "an input event needs a type \"t\"";
+        return false;
+    }
+    std::string t = j["t"].get<std::string>();
+    bool found = false;
+    for (auto& tn : kTypeNames)
+        if (t == tn.name) {
+            out = InputEvent{};
+            out.type = tn.type;
+            found = true;
+        }
+    if (!found) {
+        err = "unknown input event type \"" + t + "\"";
+        return false;
+    }
+    auto num = [&](const char* key, double& v) {
+        if (!j.contains(key) || !j[key].is_number()) {
+            err = std::string("input event \"") + t + "\" needs a number \"" + key + "\"";
+            return false;
+        }
+        v = j[key].get<double>();
+        return true;
+    };
+    auto pos = [&]() {
+        if (!j.contains("pos") || !j["pos"].is_array() || j["pos"].size() != 2 || !j["pos"][0].is_number() ||
+            !j["pos"][1].is_number()) {
+            err = "input event \"" + t + "\" needs \"pos\": [x, y]";
+            return false;
+        }
+        out.position = {j["pos"][0].get<float>(), j["pos"][1].get<float>()};
+        return true;
+    };
+    double v = 0;
+    switch (out.type) {
+        case Type::KeyDown:
+        case Type::KeyUp:
+        case Type::VirtualDown:
+        case Type::VirtualUp:
+            if (!num("code", v)) return false;
+            out.code = static_cast<int>(v);
+            if (!isValidKeyCode(out.code)) {
+                err = "key code " + std::to_string(out.code) + " is not a key";
+                return false;
+            }
+            if (out.type == Type::VirtualDown || out.type == Type::VirtualUp) {
+                if (!num("source", v)) return false;
+                out.source = static_cast<uintptr_t>(v);
+            }
+            return true;
+        case Type::TouchBegin:
+        case Type::TouchMove:
+        case Type::TouchEnd:
+        case Type::TouchCancel:
+            if (!num("finger", v)) return false;
+            out.code = static_cast<int>(v);
+            return out.type == Type::TouchCancel ? (j.contains("pos") ? pos() : true) : pos();
+        case Type::MouseMove:
+        case Type::MouseScroll:
+            return pos();
+        case Type::Axis: {
+            if (!j.contains("axis") || !j["axis"].is_string()) {
+                err = "input event \"Axis\" needs an axis name";
+                return false;
+            }
+            if (!num("value", v)) return false;
+            out.code = Input::axisId(j["axis"].get<std::string>());
+            out.value = static_cast<float>(v);
+            return true;
+        }
+        case Type::FocusLost:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace eng
