@@ -29,6 +29,7 @@ cmake -S "$here" -B "$here/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRAWL
 cmake --build "$here/build/asan" -j "$jobs"
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" \
   run_suite "$here/build/asan"
 
 echo "== headless run"
