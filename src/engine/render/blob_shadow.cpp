@@ -1,0 +1,88 @@
+#include "engine/render/blob_shadow.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#if __has_include("engine/physics/physics.h")
+#include "engine/physics/physics.h"
+#define BRAWLER_BLOB_USES_PHYSICS 1
+#endif
+
+namespace eng {
+
+namespace {
+BlobShadow::GroundProbe g_probe = nullptr;
+}
+
+void BlobShadow::setGroundProbe(GroundProbe probe) { g_probe = probe; }
+
+void BlobShadow::describe(ClassInfo<BlobShadow>& c) {
+    c.inherit<Renderer>()
+        .field("size", &BlobShadow::size)
+        .field("opacity", &BlobShadow::opacity)
+        .field("maxDistance", &BlobShadow::maxDistance)
+        .field("fadeHeight", &BlobShadow::fadeHeight)
+        .field("groundMask", [](BlobShadow& b, const Json& j, LoadContext& ctx, std::string& err) {
+            // A mask number, or layer names.
+            if (j.is_array()) {
+                LayerMask m = 0;
+                for (auto& n : j) {
+                    if (!n.is_string()) return err = "expected layer names", false;
+                    int l = Layers::nameToLayer(n.get<std::string>());
+                    if (l < 0) return err = "unknown layer \"" + n.get<std::string>() + "\"", false;
+                    m |= LayerMask(1) << l;
+                }
+                b.groundMask = m;
+                return true;
+            }
+            return readValue(b.groundMask, j, ctx, err);
+        })
+        .field("groundAtZero", &BlobShadow::groundAtZero)
+        .field("offset", &BlobShadow::offset);
+}
+REGISTER_COMPONENT(BlobShadow)
+
+void BlobShadow::refresh() {
+    Vec3 from = transform().position() + offset;
+    float groundY = 0;
+    bool hit = false;
+    if (g_probe) {
+        hit = g_probe(from, maxDistance, groundMask, groundY);
+    } else {
+#ifdef BRAWLER_BLOB_USES_PHYSICS
+        // Start a little above the object so ground at its feet is found.
+        constexpr float lift = 0.5f;
+        RaycastHit rh;
+        if (Physics::raycast(from + Vec3(0, lift, 0), Vec3(0, -1, 0), rh, maxDistance + lift, groundMask,
+                             QueryTriggerInteraction::Ignore)) {
+            hit = true;
+            groundY = rh.point.y;
+        }
+#endif
+        if (!hit && groundAtZero && from.y >= -0.001f && from.y <= maxDistance) {
+            hit = true;
+            groundY = 0;
+        }
+    }
+    float h = std::max(0.f, from.y - groundY);
+    float t = fadeHeight > 0 ? std::clamp(h / fadeHeight, 0.f, 1.f) : 0.f;
+    drawSize_ = std::max(0.f, size) * (1.f - 0.5f * t);
+    drawOpacity_ = std::clamp(opacity, 0.f, 1.f) * (1.f - t);
+    ground_ = Vec3(from.x, groundY, from.z);
+    visible_ = hit && drawOpacity_ > 0.001f && drawSize_ > 0;
+}
+
+void BlobShadow::LateUpdate() { refresh(); }
+
+void BlobShadow::OnEnable() {
+    RenderWorld::get().add(this);
+    refresh();
+}
+void BlobShadow::OnDisable() {
+    if (world_) world_->remove(this);
+}
+void BlobShadow::OnDestroy() {
+    if (world_) world_->remove(this);
+}
+
+} // namespace eng
