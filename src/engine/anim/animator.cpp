@@ -127,11 +127,11 @@ bool Animator::ensureBound() {
     }
     behaviours_.resize(bound_->states.size());
     for (size_t s = 0; s < bound_->states.size(); ++s)
-        for (const auto& spec : bound_->states[s].behaviours) {
-            auto b = spec.type->create();
+        for (const auto& entry : bound_->states[s].behaviours) {
+            auto b = entry.type->create();
             std::string err;
-            if (!spec.type->configure(*b, spec.config, err)) {
-                reportOnce("behaviour:" + spec.type->name, "state behaviour " + spec.type->name + ": " + err);
+            if (!entry.type->configure(*b, entry.config, err)) {
+                reportOnce("behaviour:" + entry.type->name, "state behaviour " + entry.type->name + ": " + err);
                 continue;
             }
             behaviours_[s].push_back(std::move(b));

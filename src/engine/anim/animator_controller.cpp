@@ -144,7 +144,7 @@ bool readTransition(AnimatorTransition& t, const Json& j, const AnimatorControll
     return true;
 }
 
-bool readBehaviour(StateBehaviourSpec& b, const Json& j, std::string& err) {
+bool readBehaviour(StateBehaviourConfig& b, const Json& j, std::string& err) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
         return err = "a behaviour is {\"type\": \"ClassName\", fields...}", false;
     std::string type = j["type"].get<std::string>();

@@ -82,7 +82,7 @@ struct AnimatorTransition {
     bool canTransitionToSelf = false;
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourConfig {
     const StateBehaviourType* type = nullptr;
     Json config;
 };
@@ -96,7 +96,7 @@ public:
     int speedParameter = -1;
     bool loop = false;
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourConfig> behaviours;
     // For each track of the clip, its bone in the controller's bone list.
     std::vector<int> trackBones;
 
