@@ -1,0 +1,368 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+
+namespace eng {
+
+// ---- screen -------------------------------------------------------------------
+
+namespace {
+struct ScreenState {
+    int width = Screen::DefaultWidth;
+    int height = Screen::DefaultHeight;
+    float dpi = 96;
+};
+ScreenState& screen() {
+    static ScreenState s;
+    return s;
+}
+[[maybe_unused]] const bool g_screenReset = (Runtime::addResetHook([] { Screen::reset(); }), true);
+}  // namespace
+
+int Screen::width() { return screen().width; }
+int Screen::height() { return screen().height; }
+void Screen::setSize(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        Log::error("Screen: size " + std::to_string(w) + "x" + std::to_string(h) + " ignored");
+        return;
+    }
+    screen().width = w;
+    screen().height = h;
+}
+float Screen::dpi() { return screen().dpi; }
+void Screen::setDpi(float d) {
+    if (d > 0) screen().dpi = d;
+}
+void Screen::reset() { screen() = ScreenState{}; }
+
+// ---- planes -------------------------------------------------------------------
+
+Plane::Plane(const Vec3& n, const Vec3& point) : normal(glm::normalize(n)), distance(-glm::dot(normal, point)) {}
+
+bool Plane::raycast(const Ray& ray, float& enter) const {
+    float denom = glm::dot(normal, ray.direction);
+    float num = -getDistanceToPoint(ray.origin);
+    if (std::fabs(denom) < 1e-7f) {
+        enter = 0;
+        return false;
+    }
+    enter = num / denom;
+    return enter > 0;
+}
+
+// ---- image effects --------------------------------------------------------------
+
+const ImageEffect::Param* ImageEffect::find(const std::string& name) const {
+    for (auto& p : params)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void ImageEffect::setFloat(const std::string& name, float v) {
+    for (auto& p : params)
+        if (p.name == name) {
+            p.value = Vec4(v, 0, 0, 0);
+            p.isFloat = true;
+            return;
+        }
+    params.push_back({name, Vec4(v, 0, 0, 0), true});
+}
+
+void ImageEffect::setVector(const std::string& name, const Vec4& v) {
+    for (auto& p : params)
+        if (p.name == name) {
+            p.value = v;
+            p.isFloat = false;
+            return;
+        }
+    params.push_back({name, v, false});
+}
+
+float ImageEffect::getFloat(const std::string& name, float fallback) const {
+    const Param* p = find(name);
+    return p ? p->value.x : fallback;
+}
+
+Vec4 ImageEffect::getVector(const std::string& name, const Vec4& fallback) const {
+    const Param* p = find(name);
+    return p ? p->value : fallback;
+}
+
+void ImageEffect::describe(ClassInfo<ImageEffect>& c) {
+    c.field("shader", &ImageEffect::shader)
+        .field("enabled", &ImageEffect::enabled)
+        .field("params", [](ImageEffect& e, const Json& j, LoadContext&, std::string& err) {
+            if (!j.is_object()) return err = std::string("expected an object of parameters, got ") + jsonTypeName(j), false;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                const Json& v = it.value();
+                if (v.is_number()) {
+                    e.setFloat(it.key(), v.get<float>());
+                    continue;
+                }
+                Vec4 vec(0);
+                if (!v.is_array() || v.empty() || v.size() > 4) {
+                    err = it.key() + ": expected a number or 1 to 4 numbers";
+                    return false;
+                }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    if (!v[i].is_number()) return err = it.key() + ": expected numbers", false;
+                    vec[static_cast<int>(i)] = v[i].get<float>();
+                }
+                e.setVector(it.key(), vec);
+            }
+            return true;
+        });
+}
+
+// ---- the camera list ---------------------------------------------------------------
+
+namespace {
+
+class CameraList : public Service {
+public:
+    explicit CameraList(Runtime&) {}
+    std::vector<Camera*> cameras;
+};
+
+CameraList* cameraList(bool create) {
+    Runtime* rt = Runtime::current();
+    if (!rt) return nullptr;
+    return create ? &rt->service<CameraList>() : rt->findService<CameraList>();
+}
+
+bool readCullingMask(LayerMask& m, const Json& j, std::string& err) {
+    if (j.is_number_integer()) {
+        m = static_cast<LayerMask>(j.get<int64_t>());
+        return true;
+    }
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s == "Everything") return m = ~0u, true;
+        if (s == "Nothing") return m = 0, true;
+        int l = Layers::nameToLayer(s);
+        if (l < 0) return err = "unknown layer \"" + s + "\"", false;
+        m = 1u << l;
+        return true;
+    }
+    if (j.is_array()) {
+        LayerMask out = 0;
+        for (auto& e : j) {
+            if (!e.is_string()) return err = "expected layer names", false;
+            int l = Layers::nameToLayer(e.get<std::string>());
+            if (l < 0) return err = "unknown layer \"" + e.get<std::string>() + "\"", false;
+            out |= 1u << l;
+        }
+        m = out;
+        return true;
+    }
+    err = std::string("expected a layer mask (number, layer name or list of names), got ") + jsonTypeName(j);
+    return false;
+}
+
+}  // namespace
+
+void Camera::describe(ClassInfo<Camera>& c) {
+    c.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("depth", &Camera::depth)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("cullingMask",
+               [](Camera& cam, const Json& j, LoadContext&, std::string& err) {
+                   return readCullingMask(cam.cullingMask, j, err);
+               })
+        .field("rect", &Camera::rect)
+        .field("imageEffects", &Camera::imageEffects);
+}
+REGISTER_COMPONENT(Camera)
+
+void Camera::OnEnable() {
+    if (auto* l = cameraList(true))
+        if (std::find(l->cameras.begin(), l->cameras.end(), this) == l->cameras.end()) l->cameras.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (auto* l = cameraList(false)) std::erase(l->cameras, this);
+}
+
+Camera* Camera::main() {
+    auto* l = cameraList(false);
+    if (!l) return nullptr;
+    for (Camera* c : l->cameras)
+        if (c->gameObject()->compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    static const std::vector<Camera*> none;
+    auto* l = cameraList(false);
+    return l ? l->cameras : none;
+}
+
+int Camera::allCamerasCount() { return static_cast<int>(allCameras().size()); }
+
+void Camera::camerasByDepth(std::vector<Camera*>& out) {
+    const auto& all = allCameras();
+    out.assign(all.begin(), all.end());
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+// ---- geometry ----------------------------------------------------------------------
+
+namespace {
+float safeNear(const Camera& c) { return c.nearClipPlane > 1e-4f ? c.nearClipPlane : 1e-4f; }
+float safeFar(const Camera& c) {
+    float n = safeNear(c);
+    return c.farClipPlane > n + 1e-4f ? c.farClipPlane : n + 1e-4f;
+}
+float safeFov(const Camera& c) { return std::clamp(c.fieldOfView, 1e-3f, 179.f); }
+}  // namespace
+
+Vec4 Camera::pixelRect() const {
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {rect.x * w, rect.y * h, rect.z * w, rect.w * h};
+}
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().z)); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().w)); }
+
+float Camera::aspect() const {
+    if (aspectOverride_ > 0) return aspectOverride_;
+    Vec4 r = pixelRect();
+    return r.w > 0 && r.z > 0 ? r.z / r.w : 1.f;
+}
+void Camera::setAspect(float a) { aspectOverride_ = a > 0 ? a : 0; }
+void Camera::resetAspect() { aspectOverride_ = 0; }
+
+Mat4 Camera::cameraToWorldMatrix() const {
+    const Transform& t = transform();
+    return glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    const Transform& t = transform();
+    return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Mat4(1.f), -t.position());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    float n = safeNear(*this), f = safeFar(*this), a = aspect();
+    if (orthographic) {
+        float h = orthographicSize, w = h * a;
+        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+    }
+    return glm::perspectiveLH_NO(safeFov(*this) * math::Deg2Rad, a, n, f);
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    Vec4 cam = worldToCameraMatrix() * Vec4(world, 1);
+    Vec4 clip = projectionMatrix() * cam;
+    float w = clip.w;
+    if (std::fabs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;
+    return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, cam.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
+    Vec4 r = pixelRect();
+    return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
+}
+
+Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
+    Vec4 r = pixelRect();
+    return {r.z != 0 ? (s.x - r.x) / r.z : 0.f, r.w != 0 ? (s.y - r.y) / r.w : 0.f, s.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
+    float halfH = orthographic ? orthographicSize : std::tan(safeFov(*this) * 0.5f * math::Deg2Rad) * v.z;
+    float halfW = halfH * aspect();
+    Vec3 local((v.x * 2 - 1) * halfW, (v.y * 2 - 1) * halfH, v.z);
+    return transform().position() + transform().rotation() * local;
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+
+Ray Camera::ViewportPointToRay(const Vec3& v) const {
+    Ray r;
+    r.origin = ViewportToWorldPoint({v.x, v.y, safeNear(*this)});
+    if (orthographic) {
+        r.direction = transform().rotation() * Vec3(0, 0, 1);
+    } else {
+        Vec3 d = r.origin - transform().position();
+        float len = glm::length(d);
+        r.direction = len > 0 ? d / len : transform().rotation() * Vec3(0, 0, 1);
+    }
+    return r;
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+
+ImageEffect& Camera::addImageEffect(const std::string& shader) {
+    if (ImageEffect* e = findImageEffect(shader)) return *e;
+    imageEffects.push_back(ImageEffect{});
+    imageEffects.back().shader = shader;
+    return imageEffects.back();
+}
+
+ImageEffect* Camera::findImageEffect(const std::string& shader) {
+    for (auto& e : imageEffects)
+        if (e.shader == shader) return &e;
+    return nullptr;
+}
+
+bool Camera::removeImageEffect(const std::string& shader) {
+    return std::erase_if(imageEffects, [&](const ImageEffect& e) { return e.shader == shader; }) > 0;
+}
+
+void Camera::CopyFrom(const Camera& o) {
+    fieldOfView = o.fieldOfView;
+    nearClipPlane = o.nearClipPlane;
+    farClipPlane = o.farClipPlane;
+    orthographic = o.orthographic;
+    orthographicSize = o.orthographicSize;
+    depth = o.depth;
+    clearFlags = o.clearFlags;
+    backgroundColor = o.backgroundColor;
+    cullingMask = o.cullingMask;
+    rect = o.rect;
+    imageEffects = o.imageEffects;
+    aspectOverride_ = o.aspectOverride_;
+}
+
+std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    std::array<Plane, 6> out;
+    for (int i = 0; i < 6; ++i) {
+        Vec3 n(raw[i]);
+        float len = glm::length(n);
+        if (len < 1e-12f) len = 1;
+        out[static_cast<size_t>(i)] = Plane(n / len, raw[i].w / len);
+    }
+    return out;
+}
+
+std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
+    return CalculateFrustumPlanes(camera.viewProjectionMatrix());
+}
+
+bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& b) {
+    for (const Plane& p : planes) {
+        // The corner furthest along the normal; if even it is behind, the box is out.
+        Vec3 far = b.center + Vec3(p.normal.x >= 0 ? b.extents.x : -b.extents.x,
+                                   p.normal.y >= 0 ? b.extents.y : -b.extents.y,
+                                   p.normal.z >= 0 ? b.extents.z : -b.extents.z);
+        if (p.getDistanceToPoint(far) < 0) return false;
+    }
+    return true;
+}
+
+}  // namespace eng
