@@ -78,10 +78,15 @@ public:
     template <class T>
     static bool registerType(const char* name) {
         static_assert(std::is_base_of_v<StateMachineBehaviour, T>);
-        const ClassInfoBase* info = nullptr;
-        if constexpr (Described<T>) info = ClassInfo<T>::registerSelf(name, false);
+        // Held for the process, like a component's table.
+        static const ClassInfoBase* info = [name]() -> const ClassInfoBase* {
+            if constexpr (Described<T>)
+                return ClassInfo<T>::registerSelf(name, false);
+            else
+                return nullptr;
+        }();
         add({name, [] { return std::make_unique<T>(); },
-             [info](StateMachineBehaviour& b, const Json& j, std::string& err) {
+             [](StateMachineBehaviour& b, const Json& j, std::string& err) {
                  if (!info) {
                      if (j.is_object() && j.empty()) return true;
                      return err = "has no fields", false;
