@@ -1,0 +1,139 @@
+#include "engine/physics/physics.h"
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+
+namespace eng {
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+SceneObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+namespace {
+PhysicsWorld& world() { return PhysicsWorld::current(); }
+}  // namespace
+
+Vec3 Physics::gravity() { return world().gravity(); }
+void Physics::setGravity(const Vec3& g) { world().setGravity(g); }
+bool Physics::queriesHitTriggers() { return world().queriesHitTriggers; }
+void Physics::setQueriesHitTriggers(bool on) { world().queriesHitTriggers = on; }
+
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) { world().setLayersCollide(a, b, !ignore); }
+bool Physics::getIgnoreLayerCollision(int a, int b) { return !world().layersCollide(a, b); }
+
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction q) {
+    return world().raycast(origin, direction, maxDistance, mask, q, &hit);
+}
+
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction q) {
+    return world().raycast(origin, direction, maxDistance, mask, q, nullptr);
+}
+
+std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                            LayerMask mask, QueryTriggerInteraction q) {
+    std::vector<RaycastHit> out;
+    world().raycastAll(origin, direction, maxDistance, mask, q, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                              QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    world().overlapSphere(center, radius, mask, q, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                           LayerMask mask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    world().overlapBox(center, halfExtents, rotation, mask, q, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::overlapCapsule(const Vec3& point0, const Vec3& point1, float radius, LayerMask mask,
+                                               QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    world().overlapCapsule(point0, point1, radius, mask, q, out);
+    return out;
+}
+
+int Physics::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                           QueryTriggerInteraction q) {
+    world().overlapSphere(center, radius, mask, q, out);
+    return static_cast<int>(out.size());
+}
+
+int Physics::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                        std::vector<Collider*>& out, LayerMask mask, QueryTriggerInteraction q) {
+    world().overlapBox(center, halfExtents, rotation, mask, q, out);
+    return static_cast<int>(out.size());
+}
+
+int Physics::overlapCapsule(const Vec3& point0, const Vec3& point1, float radius, std::vector<Collider*>& out,
+                            LayerMask mask, QueryTriggerInteraction q) {
+    world().overlapCapsule(point0, point1, radius, mask, q, out);
+    return static_cast<int>(out.size());
+}
+
+namespace {
+// One scratch vector for the yes/no checks (main thread only).
+std::vector<Collider*>& scratch() {
+    static std::vector<Collider*> v;
+    return v;
+}
+}  // namespace
+
+bool Physics::checkSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q) {
+    world().overlapSphere(center, radius, mask, q, scratch(), true);
+    bool any = !scratch().empty();
+    scratch().clear();
+    return any;
+}
+
+bool Physics::checkBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, LayerMask mask,
+                       QueryTriggerInteraction q) {
+    world().overlapBox(center, halfExtents, rotation, mask, q, scratch(), true);
+    bool any = !scratch().empty();
+    scratch().clear();
+    return any;
+}
+
+bool Physics::checkCapsule(const Vec3& point0, const Vec3& point1, float radius, LayerMask mask,
+                           QueryTriggerInteraction q) {
+    world().overlapCapsule(point0, point1, radius, mask, q, scratch(), true);
+    bool any = !scratch().empty();
+    scratch().clear();
+    return any;
+}
+
+void Physics::syncTransforms() { world().syncTransforms(); }
+
+void Physics::defineDataLayers() {
+    if (!Assets::exists("physics.json")) return;
+    std::string text, err;
+    if (!Assets::readText("physics.json", text, err)) {
+        Log::error("physics.json: " + err);
+        return;
+    }
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::error("physics.json: not valid JSON");
+        return;
+    }
+    if (!doc.contains("layers")) return;
+    const Json& layers = doc["layers"];
+    if (!layers.is_array()) return;  // reported when the world reads the file
+    for (const Json& e : layers) {
+        if (e.is_string()) Layers::define(-1, e.get<std::string>());
+        else if (e.is_object() && e.contains("name") && e["name"].is_string())
+            Layers::define(e.contains("index") && e["index"].is_number_integer() ? e["index"].get<int>() : -1,
+                           e["name"].get<std::string>());
+    }
+}
+
+}  // namespace eng
