@@ -1,0 +1,115 @@
+#include "game/core/input_manager.h"
+
+#include <cmath>
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+
+namespace game {
+
+bool InputManager::defendKeyDown = false;
+eng::Event<eng::Vec2> InputManager::onInputEvent;
+eng::Event<INPUTACTION> InputManager::onCombatInputEvent;
+
+namespace {
+[[maybe_unused]] const bool g_reset = [] {
+    eng::Runtime::addResetHook([] {
+        InputManager::defendKeyDown = false;
+        InputManager::onInputEvent.clear();
+        InputManager::onCombatInputEvent.clear();
+    });
+    return true;
+}();
+}  // namespace
+
+void InputManager::describe(eng::ClassInfo<InputManager>& c) {
+    c.field("UseKeyboardInput", &InputManager::UseKeyboardInput)
+        .field("UseJoypadInput", &InputManager::UseJoypadInput)
+        .field("UseTouchScreenInput", &InputManager::UseTouchScreenInput)
+        .field("UseTouchScreenInputOnPhone", &InputManager::UseTouchScreenInputOnPhone)
+        .field("Left", &InputManager::Left)
+        .field("Right", &InputManager::Right)
+        .field("Up", &InputManager::Up)
+        .field("Down", &InputManager::Down)
+        .field("PunchKey", &InputManager::PunchKey)
+        .field("KickKey", &InputManager::KickKey)
+        .field("DefendKey", &InputManager::DefendKey)
+        .field("JumpKey", &InputManager::JumpKey)
+        .field("JoypadPunch", &InputManager::JoypadPunch)
+        .field("JoypadKick", &InputManager::JoypadKick)
+        .field("JoypadDefend", &InputManager::JoypadDefend)
+        .field("JoypadJump", &InputManager::JoypadJump)
+        .operation("OnDefendButtonPress", &InputManager::OnDefendButtonPress)
+        .operation("EnableDisableTouchScrn", &InputManager::EnableDisableTouchScrn)
+        .operation("KeyboardControls", &InputManager::KeyboardControls)
+        .operation("JoyPadControls", &InputManager::JoyPadControls)
+        .operation("CombatInputEvent", &InputManager::RaiseCombatInput);
+}
+REGISTER_COMPONENT(InputManager)
+
+void InputManager::InputEvent(eng::Vec2 d) {
+    if (!onInputEvent.empty()) onInputEvent.invoke(d);
+}
+
+void InputManager::CombatInputEvent(INPUTACTION action) {
+    if (!onCombatInputEvent.empty()) onCombatInputEvent.invoke(action);
+}
+
+void InputManager::Awake() {
+#if defined(__ANDROID__)
+    UseTouchScreenInput = UseTouchScreenInputOnPhone;
+#endif
+}
+
+void InputManager::Start() {
+    _UIManager = UIManagerBase::findActive();
+    EnableDisableTouchScrn(UseTouchScreenInput);
+}
+
+void InputManager::Update() {
+    if (UseKeyboardInput) KeyboardControls();
+    // The gamepad pass runs only when it is the selected device: both passes
+    // raise a movement event every frame, and the idle one would cancel the other.
+    else if (UseJoypadInput) JoyPadControls();
+}
+
+void InputManager::EnableDisableTouchScrn(bool state) {
+    UIManagerBase* ui = _UIManager.get();
+    if (!ui) return;
+    if (state && !TouchScreenActive) {
+        ui->ShowMenu(TouchScreenControls, false);
+        TouchScreenActive = true;
+    } else if (!state && TouchScreenActive) {
+        TouchScreenActive = false;
+        ui->CloseMenu(TouchScreenControls);
+    }
+}
+
+void InputManager::KeyboardControls() {
+    using eng::Input;
+    float x = Input::GetKey(Left) ? -1.f : 0.f;
+    if (Input::GetKey(Right)) x = 1.f;
+    float y = Input::GetKey(Up) ? 1.f : 0.f;
+    if (Input::GetKey(Down)) y = -1.f;
+    dir = {x, y};
+    InputEvent(dir);
+
+    if (Input::GetKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (Input::GetKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
+    if (Input::GetKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
+    defendKeyDown = Input::GetKey(DefendKey);
+}
+
+void InputManager::JoyPadControls() {
+    using eng::Input;
+    dir = {Input::GetAxis(JoypadAxisX), Input::GetAxis(JoypadAxisY)};
+    float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    InputEvent(len > 0 ? dir / len : eng::Vec2(0, 0));
+
+    if (Input::GetKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (Input::GetKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
+    if (Input::GetKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
+    defendKeyDown = Input::GetKey(JoypadDefend);
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+// Turns the player's keys (and on-screen controls bound to the same keys)
+// into two class-wide events: a movement direction every polled frame and
+// one combat action per press. The defend control's held state is the
+// class-wide flag defendKeyDown. Also opens the on-screen control screen
+// "TouchScreenControls" when touch input is selected.
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/key_code.h"
+#include "game/core/ui_manager_base.h"
+
+namespace game {
+
+enum class INPUTACTION : int32_t { NONE = 0, PUNCH = 1, KICK = 2, JUMP = 3, DEFEND = 4, WEAPONATTACK = 5 };
+enum class INPUTTYPE : int32_t { KEYBOARD = 0, JOYPAD = 5, TOUCHSCREEN = 10 };
+
+class InputManager : public eng::Component {
+    COMPONENT(InputManager)
+public:
+    // x: left (-1) .. right (+1); y: down (-1) .. up (+1).
+    using InputEventHandler = std::function<void(eng::Vec2 dir)>;
+    using CombatInputEventHandler = std::function<void(INPUTACTION action)>;
+
+    static constexpr const char* TouchScreenControls = "TouchScreenControls";
+    static constexpr const char* JoypadAxisX = "Joypad Left-Right";
+    static constexpr const char* JoypadAxisY = "Joypad Up-Down";
+
+    bool UseKeyboardInput = false;
+    bool UseJoypadInput = false;
+    bool UseTouchScreenInput = false;
+    // Builds for phones take UseTouchScreenInput from here at creation.
+    bool UseTouchScreenInputOnPhone = true;
+    eng::KeyCode Left = eng::KeyCode::LeftArrow;
+    eng::KeyCode Right = eng::KeyCode::RightArrow;
+    eng::KeyCode Up = eng::KeyCode::UpArrow;
+    eng::KeyCode Down = eng::KeyCode::DownArrow;
+    eng::KeyCode PunchKey = eng::KeyCode::Z;
+    eng::KeyCode KickKey = eng::KeyCode::X;
+    eng::KeyCode DefendKey = eng::KeyCode::C;
+    eng::KeyCode JumpKey = eng::KeyCode::Space;
+    eng::KeyCode JoypadPunch = eng::KeyCode::JoystickButton2;
+    eng::KeyCode JoypadKick = eng::KeyCode::JoystickButton3;
+    eng::KeyCode JoypadDefend = eng::KeyCode::JoystickButton1;
+    eng::KeyCode JoypadJump = eng::KeyCode::JoystickButton0;
+    eng::Ref<UIManagerBase> _UIManager;
+    eng::Vec2 dir{0, 0};
+    bool TouchScreenActive = false;
+
+    static bool defendKeyDown;
+    static eng::Event<eng::Vec2> onInputEvent;
+    static eng::Event<INPUTACTION> onCombatInputEvent;
+
+    static void InputEvent(eng::Vec2 dir);
+    static void CombatInputEvent(INPUTACTION action);
+    static bool isDefendKeyDown() { return defendKeyDown; }
+
+    void OnDefendButtonPress(bool state) { defendKeyDown = state; }
+    void EnableDisableTouchScrn(bool state);
+    void KeyboardControls();
+    void JoyPadControls();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    // Operation form of CombatInputEvent for button bindings in data.
+    void RaiseCombatInput(INPUTACTION action) { CombatInputEvent(action); }
+};
+
+}  // namespace game
+
+ENUM_NAMES(game::INPUTACTION, {game::INPUTACTION::NONE, "NONE"}, {game::INPUTACTION::PUNCH, "PUNCH"},
+           {game::INPUTACTION::KICK, "KICK"}, {game::INPUTACTION::JUMP, "JUMP"},
+           {game::INPUTACTION::DEFEND, "DEFEND"}, {game::INPUTACTION::WEAPONATTACK, "WEAPONATTACK"})
+ENUM_NAMES(game::INPUTTYPE, {game::INPUTTYPE::KEYBOARD, "KEYBOARD"}, {game::INPUTTYPE::JOYPAD, "JOYPAD"},
+           {game::INPUTTYPE::TOUCHSCREEN, "TOUCHSCREEN"})

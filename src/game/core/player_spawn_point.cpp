@@ -1,0 +1,37 @@
+#include "game/core/player_spawn_point.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "game/core/global_player_data.h"
+
+namespace game {
+
+void PlayerSpawnPoint::describe(eng::ClassInfo<PlayerSpawnPoint>& c) {
+    c.field("defaultPlayerPrefab", &PlayerSpawnPoint::defaultPlayerPrefab);
+}
+REGISTER_COMPONENT(PlayerSpawnPoint)
+
+void PlayerSpawnPoint::Awake() {
+    if (GlobalPlayerData::Player1Prefab)
+        loadPlayer(GlobalPlayerData::Player1Prefab);
+    else if (defaultPlayerPrefab)
+        loadPlayer(defaultPlayerPrefab);
+    else
+        eng::Log::info("Please assign a default player prefab in the  playerSpawnPoint");
+}
+
+eng::SceneObject* PlayerSpawnPoint::loadPlayer(const eng::TemplateRef& playerPrefab) {
+    if (!playerPrefab) return nullptr;
+    eng::SceneObject* player = playerPrefab->instantiate();
+    if (!player) return nullptr;  // the template's error is already logged
+    auto& t = player->transform();
+    if (t.childCount() == 0) {
+        eng::Log::error("PlayerSpawnPoint on \"" + gameObject()->name() + "\": fighter template \"" +
+                        playerPrefab->name() + "\" has no child to place; the fighter stays where the template puts it");
+        return player;
+    }
+    t.child(0)->setPosition(transform().position());
+    return player;
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#pragma once
+// The fighter's six attribute levels, class-wide. The levels are stored in
+// the settings store under "att_<Name>" and mirrored here by InitData; the
+// playing code reads these mirrors when it applies an attribute's effect.
+// Writing a key does not change a mirror until the next InitData.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/class_info.h"
+
+namespace game {
+
+class Attributes {
+public:
+    enum class AttributeType : int32_t { Life = 0, Power = 1, Speed = 2, Durability = 3, AttackSpeed = 4, Realm = 5 };
+
+    static int32_t Life;
+    static int32_t Power;
+    static int32_t Speed;
+    static int32_t Durability;
+    static int32_t AttackSpeed;
+    static int32_t Realm;
+
+    // "att_" followed by the type's name ("att_Life", ...).
+    static std::string KeyOf(AttributeType type);
+    // The stored level; 0 for a key never written.
+    static int GetAtt(AttributeType type);
+    // Loads the six mirrors from the store, in the order Life .. Realm.
+    static void InitData();
+    // Writes 0 to the six keys and to "att_num" and saves; the mirrors stay.
+    static void ResetAtt();
+
+    // The effects, as the owning behaviours apply them ("/" truncates).
+    static int PowerBonus() { return Power / 10 + 1; }                       // added to every hit on an enemy
+    static float SpeedFactor() { return static_cast<float>(Speed / 10 + 1); }  // sideways ground speed
+    static float AttackSpeedFactor() { return static_cast<float>(AttackSpeed / 10) + 0.8f; }
+    static float PickupRadius() { return 2.0f + 0.5f * static_cast<float>(Realm); }
+    static int LifeBonus() { return 2 * Life; }                                // added to MaxHp per bar
+};
+
+}  // namespace game
+
+ENUM_NAMES(game::Attributes::AttributeType, {game::Attributes::AttributeType::Life, "Life"},
+           {game::Attributes::AttributeType::Power, "Power"}, {game::Attributes::AttributeType::Speed, "Speed"},
+           {game::Attributes::AttributeType::Durability, "Durability"},
+           {game::Attributes::AttributeType::AttackSpeed, "AttackSpeed"},
+           {game::Attributes::AttributeType::Realm, "Realm"})
