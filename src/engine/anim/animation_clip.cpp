@@ -115,6 +115,13 @@ Vec3 AnimationClip::sample(const std::vector<Vec3Key>& keys, float t) {
     return a.value + (b.value - a.value) * f;
 }
 
+Quat AnimationClip::interpolate(const Quat& a, const Quat& b, float t) {
+    float d = glm::dot(a, b);
+    Quat c = d < 0 ? -b : b;
+    if (std::fabs(d) > 0.95f) return glm::normalize(a + (c - a) * t);  // under ~36 degrees apart
+    return glm::slerp(a, c, t);
+}
+
 Quat AnimationClip::sample(const std::vector<QuatKey>& keys, float t) {
     if (keys.empty()) return Quat(1, 0, 0, 0);
     if (t <= keys.front().time) return keys.front().value;
@@ -124,7 +131,7 @@ Quat AnimationClip::sample(const std::vector<QuatKey>& keys, float t) {
     const auto& b = keys[i + 1];
     float span = b.time - a.time;
     float f = span > 0 ? (t - a.time) / span : 1.f;
-    return glm::slerp(a.value, b.value, f);
+    return interpolate(a.value, b.value, f);
 }
 
 float AnimationClip::wrap(double t, bool looping) const {

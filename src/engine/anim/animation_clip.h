@@ -69,6 +69,9 @@ public:
 
     bool hasRootMotion() const { return !root.empty(); }
 
+    // Shortest-arc interpolation; close rotations take a normalised lerp,
+    // which differs from a true slerp by less than 0.1 degree there.
+    static Quat interpolate(const Quat& a, const Quat& b, float t);
     // Clip time (seconds, already wrapped or clamped) to values.
     static Vec3 sample(const std::vector<Vec3Key>& keys, float t);
     static Quat sample(const std::vector<QuatKey>& keys, float t);

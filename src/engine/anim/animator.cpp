@@ -438,9 +438,11 @@ bool Animator::fire(const AnimationEvent& e, const AnimationClip& clip, uint64_t
     auto alive = alive_;
     SceneObject* obj = gameObject();
     if (!obj) return false;
-    if (obj->sendMessage(e.function, e.arg) == 0 && *alive)
-        reportOnce("event:" + e.function,
-                   "event \"" + e.function + "\" of clip \"" + clip.name + "\" has no receiver on the object");
+    if (obj->sendMessage(e.function, e.arg) == 0 && *alive) {
+        std::string key = "event:" + e.function;
+        if (!reported_.contains(key))
+            reportOnce(key, "event \"" + e.function + "\" of clip \"" + clip.name + "\" has no receiver on the object");
+    }
     return *alive && generation_ == generation && stillRunning();
 }
 
@@ -608,7 +610,7 @@ void Animator::applyPose() {
         float w = blendDuration_ > 0 ? std::clamp(blendTime_ / blendDuration_, 0.f, 1.f) : 1.f;
         for (size_t i = 0; i < bones_.size(); ++i) {
             poseAPos_[i] = poseAPos_[i] + (poseBPos_[i] - poseAPos_[i]) * w;
-            poseARot_[i] = glm::slerp(poseARot_[i], poseBRot_[i], w);
+            poseARot_[i] = AnimationClip::interpolate(poseARot_[i], poseBRot_[i], w);
         }
     }
     for (size_t i = 0; i < bones_.size(); ++i) {
