@@ -258,13 +258,53 @@ void InputSystem::update() {
     work_.insert(work_.end(), queue_.begin(), queue_.end());
     carry_.clear();
     queue_.clear();
+    deferredCount_.fill(0);
     for (const auto& e : work_) {
         if (!apply(e))
-            carry_.push_back(e);
+            defer(e);
         else if (recorder_ && e.type != InputEvent::Type::VirtualDown && e.type != InputEvent::Type::VirtualUp)
             recorder_(rt_.frameCount(), e);  // on-screen controls replay from the touches that drove them
     }
     updateAxes(rt_.unscaledDeltaTime());
+}
+
+namespace {
+bool opposite(const InputEvent& a, const InputEvent& b) {
+    using T = InputEvent::Type;
+    if (a.code != b.code) return false;
+    if ((a.type == T::KeyDown && b.type == T::KeyUp) || (a.type == T::KeyUp && b.type == T::KeyDown)) return true;
+    return a.source == b.source && ((a.type == T::VirtualDown && b.type == T::VirtualUp) ||
+                                    (a.type == T::VirtualUp && b.type == T::VirtualDown));
+}
+}  // namespace
+
+void InputSystem::defer(const InputEvent& e) {
+    // A key gets one edge per frame, so a source pressing faster than the
+    // frame rate builds a backlog. Past a few waiting edges per key, a press
+    // and release that would follow each other cancel out instead of waiting.
+    if (isKeyEvent(e.type) && valid(e.code)) {
+        if (deferredCount_[e.code] >= 4) {
+            for (size_t i = carry_.size(); i-- > 0;) {
+                if (carry_[i].code != e.code || !isKeyEvent(carry_[i].type)) continue;
+                if (opposite(carry_[i], e)) {
+                    carry_.erase(carry_.begin() + static_cast<long>(i));
+                    --deferredCount_[e.code];
+                    return;
+                }
+                break;
+            }
+        }
+        ++deferredCount_[e.code];
+    }
+    if (carry_.size() >= kMaxBacklog) {
+        if (!backlogReported_) {
+            backlogReported_ = true;
+            Log::error("Input: more than " + std::to_string(kMaxBacklog) +
+                       " events wait for a later frame; the oldest are dropped");
+        }
+        carry_.erase(carry_.begin());
+    }
+    carry_.push_back(e);
 }
 
 bool InputSystem::apply(const InputEvent& e) {
@@ -373,7 +413,7 @@ bool InputSystem::apply(const InputEvent& e) {
                 InputEvent up;
                 up.type = T::KeyUp;
                 up.code = c;
-                if (!apply(up)) carry_.push_back(up);
+                if (!apply(up)) defer(up);
             }
             for (auto& t : touches_) {
                 InputEvent cancel;

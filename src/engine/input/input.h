@@ -115,6 +115,8 @@ public:
     static void push(const InputEvent& e);
 
     // Sees every event when it is applied (frame number, event): recording.
+    // Events of on-screen controls are left out: a replay feeds the touches
+    // that pressed them, and the controls press again.
     using Recorder = std::function<void(uint64_t frame, const InputEvent&)>;
     static void setRecorder(Recorder r);
 };

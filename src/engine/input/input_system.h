@@ -55,6 +55,7 @@ private:
     void applyKey(const InputEvent& e);
     void applyTouch(const InputEvent& e);
     bool apply(const InputEvent& e);  // false: deferred to the next frame
+    void defer(const InputEvent& e);
     void updateAxes(float dt);
     void installDefaults();
 
@@ -79,7 +80,9 @@ private:
 
     std::vector<InputEvent> queue_, carry_, work_;
 
-    std::array<uint8_t, kKeyCodeLimit> held_{}, down_{}, up_{}, physical_{}, deferred_{};
+    std::array<uint8_t, kKeyCodeLimit> held_{}, down_{}, up_{}, physical_{}, deferred_{}, deferredCount_{};
+    static constexpr size_t kMaxBacklog = 256;
+    bool backlogReported_ = false;
     int heldCount_ = 0;
     bool anyDown_ = false;
     // Virtual holders: (source, key) pairs.

@@ -1,6 +1,7 @@
 #include "engine/render/particle_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -495,19 +496,32 @@ void ParticleSystem::emitOne() {
 }
 
 void ParticleSystem::checkTriggers() {
+    // Each collider's bounds once per step, not once per particle.
     size_t n = std::min(trigger.colliders_.size(), static_cast<size_t>(TriggerModule::MaxColliders));
+    std::array<Bounds, TriggerModule::MaxColliders> bounds;
+    std::array<Collider*, TriggerModule::MaxColliders> live{};
+    for (size_t c = 0; c < n; ++c) {
+        Collider* col = trigger.colliders_[c].get();
+        if (col && col->isActiveAndEnabled()) {
+            live[c] = col;
+            bounds[c] = col->bounds();
+        }
+    }
     for (size_t i = 0; i < particles_.size(); ++i) {
         Vec3 w = worldPosition(particles_[i]);
         for (size_t c = 0; c < n; ++c) {
-            Collider* col = trigger.colliders_[c].get();
             uint32_t bit = 1u << c;
-            bool inside = col && col->isActiveAndEnabled() && col->bounds().contains(w);
+            bool inside = live[c] && bounds[c].contains(w);
             bool was = (particles_[i].triggerMask & bit) != 0;
+            if (inside == was) continue;
             if (inside)
                 particles_[i].triggerMask |= bit;
             else
                 particles_[i].triggerMask &= ~bit;
-            if (inside && !was) trigger.onEnter(static_cast<int>(i), col);
+            if (inside) {
+                trigger.onEnter(static_cast<int>(i), live[c]);
+                if (i >= particles_.size()) return;  // the callback replaced the particles
+            }
         }
     }
 }

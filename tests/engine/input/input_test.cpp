@@ -62,6 +62,26 @@ TEST(InputKeys, EdgesAcrossFrames) {
     }
 }
 
+TEST(InputKeys, TappingFasterThanTheFrameRateDoesNotPileUp) {
+    test::TestWorld w;
+    int downs = 0;
+    for (int f = 0; f < 600; ++f) {
+        InputFeed::keyDown(KeyCode::Space);
+        InputFeed::keyUp(KeyCode::Space);
+        w.step();
+        downs += Input::GetKeyDown(KeyCode::Space);
+    }
+    EXPECT_GE(downs, 290) << "every other frame is a press";
+    int settle = 0;
+    while ((Input::GetKey(KeyCode::Space) || Input::GetKeyUp(KeyCode::Space) || Input::GetKeyDown(KeyCode::Space)) &&
+           settle < 100) {
+        w.step();
+        ++settle;
+    }
+    EXPECT_LE(settle, 8) << "only a few edges were still waiting";
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+}
+
 TEST(InputKeys, OtherKeysAreIndependentOfADeferredOne) {
     test::TestWorld w;
     InputFeed::keyDown(KeyCode::Z);
