@@ -73,11 +73,16 @@ struct Core {
 namespace {
 constexpr int kMaxCyclesPerStep = 1000;
 
-bool alive(const Core& c) {
+bool targetsAlive(const Core& c) {
     for (const auto& o : c.objects)
         if (!o) return false;
     for (const auto& k : c.components)
         if (!k) return false;
+    return true;
+}
+
+bool alive(const Core& c) {
+    if (!targetsAlive(c)) return false;
     for (const auto& ch : c.children)
         if (!ch.core->killed && !alive(*ch.core)) return false;
     return true;
@@ -177,6 +182,11 @@ void goTo(Core& c, double t) {
     if (c.killed || c.completed) return;
     double local = t - c.delay;
     if (local < 0) return;
+    if (!targetsAlive(c)) {  // gone during this step (an earlier callback destroyed it)
+        c.killed = true;
+        for (Core* p = c.parent; p; p = p->parent) p->killed = true;
+        return;
+    }
     if (!c.started) {
         c.started = true;
         begin(c);

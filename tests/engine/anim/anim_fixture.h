@@ -23,7 +23,7 @@ class EventLog : public eng::Component {
     COMPONENT(EventLog)
 public:
     std::vector<Call> calls;
-    // Set by a test: an operation that plays another state when called.
+    // Set by a test: Check4Hit plays this state.
     std::string playOnHit;
 
     void Check4Hit();

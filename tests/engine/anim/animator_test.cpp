@@ -27,6 +27,15 @@ public:
 };
 REGISTER_STATE_BEHAVIOUR(NotifyOnExit)
 
+// Destroys the animator's whole unit (its parent, when it has one), at once, when its state is left.
+class DestroyOnExit : public StateMachineBehaviour {
+public:
+    void OnStateExit(Animator& a, const AnimatorStateInfo&, int) override {
+        if (SceneObject* unit = a.gameObject()->parent()) Runtime::get().destroyImmediate(unit);
+    }
+};
+REGISTER_STATE_BEHAVIOUR(DestroyOnExit)
+
 // Frames are powers of two of a second so that times add up exactly.
 constexpr float kFrame = 0.125f;
 
@@ -251,6 +260,20 @@ TEST_F(AnimFixture, ABlendedExitRunsTheHookAtTheEndOfTheBlend) {
     EXPECT_FALSE(anim->IsInTransition());
     EXPECT_EQ(NotifyOnExit::exits, 1);
     EXPECT_EQ(log->count("Ready"), 1);
+}
+
+TEST_F(AnimFixture, ABehaviourMayDestroyTheUnitAtOnce) {
+    useController(R"({"states": [
+        {"name": "Die", "clip": {"length": 0.25}, "behaviours": [{"type": "DestroyOnExit"}],
+         "transitions": [{"to": "Gone", "exitTime": 1, "duration": 0.125}]},
+        {"name": "Gone", "clip": {"length": 1, "tracks": {"ArmR": {"rotation": [[0, [0, 0, 30]]]}}}}]})");
+    SceneObject* other = SceneObject::create("Other");
+    auto* survivor = other->addComponent<Animator>();
+    survivor->setController(anim->controller);
+    frames(3, kFrame);  // the blend out of Die ends in frame 3, and with it the unit
+    EXPECT_EQ(w.find("Unit"), nullptr);
+    frames(3, kFrame);
+    EXPECT_EQ(survivor->GetCurrentAnimatorStateInfo().name(), "Gone");
 }
 
 TEST_F(AnimFixture, BehaviourFieldsAreCheckedWhenTheControllerLoads) {

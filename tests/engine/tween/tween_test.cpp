@@ -276,3 +276,17 @@ TEST_F(Tweening, ALoopingSequenceRewindsAndRunsItsCallbacksEachPass) {
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(tr.localPosition().x, 2.f);
 }
+
+TEST_F(Tweening, ATargetDestroyedAtOnceByAnEarlierStepIsNotTouched) {
+    SceneObject* tip = SceneObject::create("Tip");
+    bool finished = false;
+    Sequence s;
+    s.append(Tween::localMoveX(tr, 1.f, 0.125f).onComplete([&] { w.rt().destroyImmediate(tip); }))
+        .append(Tween::scale(tip->transform(), 0.f, 0.125f))
+        .onComplete([&] { finished = true; });
+    frames(1, 1.f);  // both steps fall in this frame
+    frames(2);
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(s.active());
+    EXPECT_FLOAT_EQ(tr.localPosition().x, 1.f);
+}
