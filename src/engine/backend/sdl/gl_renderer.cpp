@@ -1,0 +1,781 @@
+#include "engine/backend/sdl/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/backend/sdl/meshes.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/light.h"
+#include "engine/render/render_components.h"
+
+namespace eng::sdl {
+
+using namespace gl;
+
+namespace {
+
+constexpr GLuint kInstanceStride = sizeof(float) * 24;
+
+// Radius of the sphere around each primitive's centre that holds it.
+float meshRadius(PrimitiveMesh m) {
+    switch (m) {
+    case PrimitiveMesh::Cube: return 0.8661f;
+    case PrimitiveMesh::Sphere: return 0.5f;
+    case PrimitiveMesh::Capsule: return 1.f;
+    case PrimitiveMesh::Cylinder: return 1.1181f;
+    case PrimitiveMesh::Plane: return 7.0711f;
+    case PrimitiveMesh::Quad: return 0.7072f;
+    }
+    return 1.f;
+}
+
+struct Frustum {
+    Vec4 planes[4];
+    explicit Frustum(const Mat4& m) {
+        // Side planes of the clip volume (same for either depth convention).
+        Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        for (auto& p : planes) p /= std::max(1e-8f, glm::length(Vec3(p)));
+    }
+    bool sphereVisible(const Vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+void setMat4(ShaderProgram& p, const char* name, const Mat4& m) {
+    GLint loc = p.uniform(name);
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() { shutdown(); }
+
+bool GlRenderer::frontFacesClockwise(const Mat4& viewProj, const Vec3& pos, const Vec3& fwd, const Vec3& right,
+                                     const Vec3& up) {
+    // The triangle (a, a + right, a + up) has cross(right, up) = forward as its
+    // outside, which faces away from the camera: it shows a back face.
+    Vec3 a = pos + fwd * 2.f;
+    auto project = [&](const Vec3& p) {
+        Vec4 c = viewProj * Vec4(p, 1);
+        return Vec2(c) / (std::abs(c.w) > 1e-8f ? c.w : 1e-8f);
+    };
+    Vec2 A = project(a), B = project(a + right * 0.1f), C = project(a + up * 0.1f);
+    float area = (B.x - A.x) * (C.y - A.y) - (C.x - A.x) * (B.y - A.y);
+    return area > 0;  // back faces wind anticlockwise, so front faces wind clockwise
+}
+
+bool GlRenderer::init(std::string& err) {
+    if (ready_) return true;
+    if (!gl::loaded() && !gl::load(err)) return false;
+    gles_ = gl::isGles();
+    struct P {
+        ShaderProgram* prog;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    } progs[] = {
+        {&meshProg_, "mesh", shader_src::meshVS, shader_src::meshFS},
+        {&blobProg_, "blob shadow", shader_src::blobVS, shader_src::blobFS},
+        {&particleProg_, "particles", shader_src::particleVS, shader_src::particleFS},
+        {&uiProg_, "canvas", shader_src::uiVS, shader_src::uiFS},
+        {&copyProg_, "copy", shader_src::screenVS, shader_src::copyFS},
+    };
+    for (auto& p : progs)
+        if (!p.prog->build(p.name, p.vs, p.fs, gles_, err)) return false;
+    auto blur = std::make_unique<ShaderProgram>();
+    if (!blur->build("Unlit/RadialBlur", shader_src::screenVS, shader_src::radialBlurFS, gles_, err)) return false;
+    effects_["Unlit/RadialBlur"] = std::move(blur);
+
+    if (!buildMeshes(err)) return false;
+
+    // The plain white texture stands in for "no texture".
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    std::string textErr;
+    if (!text_.init(textErr)) Log::error("text: " + textErr + "; texts will not show");
+
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) return err = "OpenGL error " + std::to_string(e) + " while setting up", false;
+    ready_ = true;
+    return true;
+}
+
+bool GlRenderer::buildMeshes(std::string& err) {
+    auto upload = [](Mesh& m, const MeshData& d) {
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(MeshVertex)),
+                     d.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint16_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(d.indices.size());
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    };
+    glGenBuffers(1, &instanceVbo_);
+    for (int i = 0; i < 6; ++i) {
+        upload(meshes_[static_cast<size_t>(i)], buildPrimitive(static_cast<PrimitiveMesh>(i)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (GLuint a = 3; a <= 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+
+    // Billboards and blob shadows share the unit quad, each with its own instance layout.
+    MeshData q = buildUnitQuad();
+    upload(quad_, q);  // vao unused by itself; its buffers are shared below
+    auto quadVao = [&](GLuint& vao, GLuint& vbo, std::initializer_list<std::pair<GLuint, GLuint>> attribs, GLsizei stride) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_.ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(0));
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        for (auto [loc, offset] : attribs) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<uintptr_t>(offset)));
+            glVertexAttribDivisor(loc, 1);
+        }
+    };
+    quadVao(blobVao_, blobVbo_, {{1, 0}, {2, 16}}, 32);
+    quadVao(particleVao_, particleVbo_, {{1, 0}, {2, 16}, {3, 32}}, sizeof(ParticleInstance));
+
+    // Full-screen triangle pair.
+    glGenVertexArrays(1, &screenVao_);
+    glBindVertexArray(screenVao_);
+    glGenBuffers(1, &screenVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
+    const float tri[] = {-1, -1, 3, -1, -1, 3};
+    glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, reinterpret_cast<void*>(0));
+
+    // Canvas triangles.
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex2D), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex2D), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex2D), reinterpret_cast<void*>(16));
+    glBindVertexArray(0);
+    (void)err;
+    return true;
+}
+
+void GlRenderer::shutdown() {
+    if (!ready_ || !gl::loaded()) {
+        ready_ = false;
+        return;
+    }
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &quad_.vao);
+    glDeleteBuffers(1, &quad_.vbo);
+    glDeleteBuffers(1, &quad_.ibo);
+    GLuint vaos[] = {screenVao_, blobVao_, particleVao_, uiVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {screenVbo_, instanceVbo_, blobVbo_, particleVbo_, uiVbo_};
+    glDeleteBuffers(5, bufs);
+    glDeleteTextures(1, &white_);
+    if (glyphTex_) glDeleteTextures(1, &glyphTex_);
+    for (auto& [n, t] : textures_)
+        if (t.id != white_) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    destroyTarget(frame_);
+    destroyTarget(effectA_);
+    destroyTarget(effectB_);
+    meshProg_.destroy();
+    blobProg_.destroy();
+    particleProg_.destroy();
+    uiProg_.destroy();
+    copyProg_.destroy();
+    effects_.clear();
+    ready_ = false;
+}
+
+bool GlRenderer::ensureTarget(Target& t, int w, int h, bool depth) {
+    if (t.fbo && t.w == w && t.h == h) return true;
+    destroyTarget(t);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    t.w = w;
+    t.h = h;
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("renderer: offscreen frame incomplete (" + std::to_string(status) + ")");
+        destroyTarget(t);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::destroyTarget(Target& t) {
+    if (!gl::loaded()) return;
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = Target{};
+}
+
+void GlRenderer::beginFrame(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    stats_ = {};
+    text_.beginFrame();
+    if (!ready_) return;
+    ensureTarget(frame_, width_, height_, true);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for draws still reading it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::bindInstanceAttribs(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    uintptr_t base = first * kInstanceStride;
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + a * 16));
+}
+
+void GlRenderer::setLights(const RenderWorld& world, const CameraView& cam) {
+    meshProg_.use();
+    Vec3 dir(0, -1, 0), col(0, 0, 0);
+    if (Light* l = world.mainLight()) {
+        dir = glm::normalize(l->direction());
+        col = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+    }
+    glUniform3f(meshProg_.uniform("uLightDir"), dir.x, dir.y, dir.z);
+    glUniform3f(meshProg_.uniform("uLightColor"), col.x, col.y, col.z);
+    glUniform3f(meshProg_.uniform("uAmbient"), world.ambient.r, world.ambient.g, world.ambient.b);
+    glUniform3f(meshProg_.uniform("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
+    Vec4 pos[4], colr[4];
+    int n = 0;
+    for (Light* l : world.lights()) {
+        if (l->type != LightType::Point || n >= 4) continue;
+        Vec3 p = l->transform().position();
+        pos[n] = Vec4(p, std::max(0.01f, l->range));
+        colr[n] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+        ++n;
+    }
+    glUniform1i(meshProg_.uniform("uPointCount"), n);
+    if (n) {
+        glUniform4fv(meshProg_.uniform("uPointPos[0]"), n, &pos[0].x);
+        glUniform4fv(meshProg_.uniform("uPointColor[0]"), n, &colr[0].x);
+    }
+    glUniform1i(meshProg_.uniform("uShadowOn"), 0);
+    glUniform1i(meshProg_.uniform("uTex"), 0);
+    glUniform1i(meshProg_.uniform("uShadowMap"), 1);
+}
+
+void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw) {
+    items_.clear();
+    order_.clear();
+    Frustum frustum(viewProj);
+    for (MeshRenderer* r : world.meshRenderers()) {
+        SceneObject* o = r->gameObject();
+        if (!o || !(cam.cullingMask & (LayerMask(1) << (o->layer() & 31)))) continue;
+        const Mat4& m = o->transform().localToWorldMatrix();
+        Vec3 c(m[3]);
+        float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                                      glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+        if (!frustum.sphereVisible(c, meshRadius(r->mesh) * s)) continue;
+        const Material& mat = r->material;
+        GLuint tex = texture(mat.texture);
+        bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+        uint64_t key = (static_cast<uint64_t>(mat.transparent()) << 63) | (static_cast<uint64_t>(mirrored) << 62) |
+                       (static_cast<uint64_t>(r->mesh) << 56) | tex;
+        float depth = glm::dot(c - cam.position, cam.forward);
+        order_.push_back({key, depth, static_cast<uint32_t>(items_.size())});
+        items_.push_back({m, Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a),
+                          Vec4(mat.emission.r, mat.emission.g, mat.emission.b, mat.lit ? 1.f : 0.f)});
+    }
+    if (order_.empty()) return;
+    // Opaque first, grouped by state; then the blended ones back to front.
+    auto firstBlended = std::partition(order_.begin(), order_.end(), [](const DrawItem& d) { return !(d.key >> 63); });
+    std::sort(order_.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    std::sort(firstBlended, order_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    upload_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) upload_[i] = items_[order_[i].index];
+    orphanUpload(instanceVbo_, instanceCap_, upload_.data(), upload_.size() * sizeof(Instance));
+    stats_.meshInstances += static_cast<int>(upload_.size());
+
+    setLights(world, cam);
+    setMat4(meshProg_, "uViewProj", viewProj);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    size_t i = 0;
+    while (i < order_.size()) {
+        uint64_t key = order_[i].key;
+        size_t j = i + 1;
+        while (j < order_.size() && order_[j].key == key) ++j;
+        bool blended = key >> 63;
+        bool mirrored = (key >> 62) & 1;
+        auto mesh = static_cast<PrimitiveMesh>((key >> 56) & 0xF);
+        auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        // Flat meshes are seen from both sides.
+        if (mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glFrontFace((cw != mirrored) ? GL_CW : GL_CCW);
+        const Mesh& gm = meshes_[static_cast<size_t>(mesh)];
+        glBindVertexArray(gm.vao);
+        bindInstanceAttribs(i);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+        ++stats_.drawCalls;
+        i = j;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawBlobShadows(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam) {
+    blobData_.clear();
+    for (BlobShadow* b : world.blobShadows()) {
+        SceneObject* o = b->gameObject();
+        if (!b->visible() || !o || !(cam.cullingMask & (LayerMask(1) << (o->layer() & 31)))) continue;
+        const Vec3& g = b->groundPoint();
+        blobData_.insert(blobData_.end(), {g.x, g.y + 0.02f, g.z, b->drawSize(), b->drawOpacity(), 0, 0, 0});
+    }
+    if (blobData_.empty()) return;
+    orphanUpload(blobVbo_, blobCap_, blobData_.data(), blobData_.size() * sizeof(float));
+    blobProg_.use();
+    setMat4(blobProg_, "uViewProj", viewProj);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -2.f);
+    glBindVertexArray(blobVao_);
+    glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(blobData_.size() / 8));
+    ++stats_.drawCalls;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
+                               const ParticleBatch* batches, size_t batchCount) {
+    if (!p || !batches || batchCount == 0) return;
+    size_t n = 0;
+    for (size_t i = 0; i < batchCount; ++i) n = std::max(n, batches[i].first + batches[i].count);
+    if (n == 0) return;
+    orphanUpload(particleVbo_, particleCap_, p, n * sizeof(ParticleInstance));
+    particleProg_.use();
+    setMat4(particleProg_, "uViewProj", viewProj);
+    glUniform3f(particleProg_.uniform("uCamRight"), cam.right.x, cam.right.y, cam.right.z);
+    glUniform3f(particleProg_.uniform("uCamUp"), cam.up.x, cam.up.y, cam.up.z);
+    glUniform1i(particleProg_.uniform("uTex"), 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (size_t i = 0; i < batchCount; ++i) {
+        const ParticleBatch& b = batches[i];
+        if (b.count == 0) continue;
+        if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glUniform1i(particleProg_.uniform("uUseTex"), b.texture ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        uintptr_t base = b.first * sizeof(ParticleInstance);
+        for (GLuint a = 0; a < 3; ++a)
+            glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<void*>(base + a * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, quad_.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
+        ++stats_.drawCalls;
+        stats_.particles += static_cast<int>(b.count);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles,
+                              const ParticleBatch* batches, size_t batchCount) {
+    if (!ready_ || !frame_.fbo) return;
+    int vx = std::clamp(cam.x, 0, width_), vy = std::clamp(cam.y, 0, height_);
+    int vw = std::clamp(cam.width > 0 ? cam.width : width_, 0, width_ - vx);
+    int vh = std::clamp(cam.height > 0 ? cam.height : height_, 0, height_ - vy);
+    if (vw <= 0 || vh <= 0) return;
+
+    // A camera with image effects draws into its own frame first.
+    bool effects = false;
+    for (const auto& e : cam.effects)
+        if (hasEffect(e.shader)) effects = true;
+    Target* target = &frame_;
+    if (effects && ensureTarget(effectA_, width_, height_, true) && ensureTarget(effectB_, width_, height_, false)) {
+        target = &effectA_;
+        if (!cam.clearColor) {  // it draws over what earlier cameras left
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, effectA_.fbo);
+            glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        effects = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    GLbitfield clear = 0;
+    if (cam.clearColor) {
+        glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clearDepth || target != &frame_) clear |= GL_DEPTH_BUFFER_BIT;
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(clear);
+
+    Mat4 viewProj = cam.proj * cam.view;
+    bool cw = frontFacesClockwise(viewProj, cam.position, cam.forward, cam.right, cam.up);
+    drawMeshes(cam, world, viewProj, cw);
+    drawBlobShadows(world, viewProj, cam);
+    drawParticles(cam, viewProj, particles, batches, batchCount);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    if (effects) applyEffects(cam, *target);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+}
+
+bool GlRenderer::hasEffect(const std::string& name) const { return effects_.count(name) > 0; }
+
+void GlRenderer::screenPass(ShaderProgram& prog, GLuint src) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src);
+    glUniform1i(prog.uniform("_MainTex"), 0);
+    glBindVertexArray(screenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
+    std::vector<const EffectPass*> passes;
+    passes.reserve(cam.effects.size());
+    for (const auto& e : cam.effects)
+        if (hasEffect(e.shader)) passes.push_back(&e);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Full-frame viewport so texture coordinates match; the scissor keeps the camera's rectangle.
+    glViewport(0, 0, width_, height_);
+    Target* src = &source;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        bool last = i + 1 == passes.size();
+        Target* dst = last ? &frame_ : (src == &effectA_ ? &effectB_ : &effectA_);
+        glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
+        ShaderProgram& prog = *effects_.at(passes[i]->shader);
+        prog.use();
+        for (const auto& [n, v] : passes[i]->vectors) {
+            GLint loc = prog.uniform(n);
+            if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+        }
+        for (const auto& [n, f] : passes[i]->floats) {
+            GLint loc = prog.uniform(n);
+            if (loc >= 0) glUniform1f(loc, f);
+        }
+        screenPass(prog, src->color);
+        ++stats_.effectPasses;
+        src = dst;
+    }
+}
+
+// ---- canvases ---------------------------------------------------------------
+
+void GlRenderer::uiBegin() {
+    uiVerts_.clear();
+    uiTexture_ = white_;
+    uiClipOn_ = false;
+    if (!ready_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    uiProg_.use();
+    glUniform2f(uiProg_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(uiProg_.uniform("uTex"), 0);
+}
+
+void GlRenderer::uiTriangles(GLuint tex, const UiVertex2D* v, size_t count) {
+    if (tex == 0) tex = white_;
+    if (tex != uiTexture_ || uiVerts_.size() + count > 65536 * 3) {
+        uiFlush();
+        uiTexture_ = tex;
+    }
+    uiVerts_.insert(uiVerts_.end(), v, v + count);
+}
+
+void GlRenderer::uiQuad(GLuint tex, const UiVertex2D* q) {
+    const UiVertex2D six[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+    uiTriangles(tex, six, 6);
+    ++stats_.uiQuads;
+}
+
+void GlRenderer::uiClip(int x, int y, int w, int h) {
+    uiFlush();
+    if (!ready_) return;
+    uiClipOn_ = w > 0 && h > 0;
+    if (uiClipOn_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void GlRenderer::uiFlush() {
+    if (uiVerts_.empty() || !ready_) {
+        uiVerts_.clear();
+        return;
+    }
+    if (uiTexture_ == glyphTex_) glyphTexture();  // rows rendered since the last upload
+    orphanUpload(uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex2D));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uiTexture_);
+    glBindVertexArray(uiVao_);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+    uiVerts_.clear();
+}
+
+void GlRenderer::uiEnd() {
+    uiFlush();
+    if (!ready_) return;
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GLuint GlRenderer::glyphTexture() {
+    if (!ready_) return 0;
+    const int n = TextEngine::kAtlasSize;
+    if (!glyphTex_) {
+        glGenTextures(1, &glyphTex_);
+        glBindTexture(GL_TEXTURE_2D, glyphTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, text_.atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Sampled as white with the coverage as alpha.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        int a, b;
+        text_.takeDirtyRows(a, b);
+        return glyphTex_;
+    }
+    int y0, y1;
+    if (text_.takeDirtyRows(y0, y1)) {
+        glBindTexture(GL_TEXTURE_2D, glyphTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, n, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
+                        text_.atlas().data() + static_cast<size_t>(y0) * n);
+    }
+    return glyphTex_;
+}
+
+const GlRenderer::TextureEntry& GlRenderer::loadTexture(const std::string& rel, bool quiet) {
+    auto it = textures_.find(rel);
+    if (it != textures_.end()) return it->second;
+    TextureEntry& e = textures_[rel];
+    e.id = white_;
+    if (rel.find("..") != std::string::npos) {
+        if (!quiet) Log::error("renderer: texture path \"" + rel + "\" leaves the data folder");
+        return e;
+    }
+    std::ifstream f(Assets::path(rel), std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, n = 0;
+    unsigned char* px =
+        bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!px) {
+        if (!quiet)
+            Log::error("renderer: cannot load texture " + rel +
+                       (bytes.empty() ? " (no such file)" : std::string(": ") + stbi_failure_reason()));
+        return e;
+    }
+    // Rows bottom first, as texture coordinates count from the bottom.
+    std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], px + static_cast<size_t>(h - 1 - y) * w * 4,
+                    static_cast<size_t>(w) * 4);
+    stbi_image_free(px);
+    glGenTextures(1, &e.id);
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    e.w = w;
+    e.h = h;
+    return e;
+}
+
+namespace {
+std::string withPng(const std::string& name) {
+    auto slash = name.find_last_of('/');
+    auto dot = name.find_last_of('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? name + ".png" : name;
+}
+}  // namespace
+
+GLuint GlRenderer::texture(const std::string& name) {
+    if (name.empty() || !ready_) return white_;
+    return loadTexture("textures/" + withPng(name), false).id;
+}
+
+GLuint GlRenderer::sprite(const std::string& name) {
+    if (name.empty() || !ready_) return white_;
+    auto it = spritePaths_.find(name);
+    if (it == spritePaths_.end()) {
+        std::string rel = "sprites/" + withPng(name);
+        if (!Assets::exists(rel)) rel = "textures/" + withPng(name);
+        it = spritePaths_.emplace(name, rel).first;
+    }
+    return loadTexture(it->second, false).id;
+}
+
+Vec2 GlRenderer::spriteSize(const std::string& name) {
+    if (name.empty() || !ready_) return {0, 0};
+    sprite(name);
+    const TextureEntry& e = loadTexture(spritePaths_[name], true);
+    return {static_cast<float>(e.w), static_cast<float>(e.h)};
+}
+
+// ---- finishing ---------------------------------------------------------------
+
+void GlRenderer::endFrame() {
+    if (!ready_ || !frame_.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    if (!ready_ || !frame_.fbo) return false;
+    w = width_;
+    h = height_;
+    std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(h - 1 - y) * row], row);
+    return true;
+}
+
+bool GlRenderer::saveScreenshot(const std::string& file, std::string& err) {
+    std::vector<uint8_t> px;
+    int w, h;
+    if (!readPixels(px, w, h)) return err = "no frame to save", false;
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window shows no transparency
+    if (!stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) return err = "cannot write " + file, false;
+    return true;
+}
+
+} // namespace eng::sdl

@@ -1,0 +1,205 @@
+#pragma once
+// The forward renderer on OpenGL 3.3 core / OpenGL ES 3.
+//
+// A frame: beginFrame(w, h); each camera's view through renderCamera (lit
+// meshes instanced per mesh and texture, blended ones back to front, blob
+// shadows, additive particles, then the camera's image effects as
+// full-screen passes); the canvases' quads through the UI batch; endFrame()
+// copies the frame to the window. Everything is drawn into an offscreen frame
+// first, so screenshots read exactly what was drawn.
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/gl_api.h"
+#include "engine/backend/sdl/shaders.h"
+#include "engine/backend/sdl/text_engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace eng {
+class RenderWorld;
+}
+
+namespace eng::sdl {
+
+// A named image effect with its parameters (floats and vectors by name).
+struct EffectPass {
+    std::string shader;
+    std::vector<std::pair<std::string, Vec4>> vectors;
+    std::vector<std::pair<std::string, float>> floats;
+};
+
+// What a camera contributes to a frame.
+struct CameraView {
+    Mat4 view{1.f}, proj{1.f};
+    Vec3 position{0, 0, 0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    int x = 0, y = 0, width = 0, height = 0;  // viewport in pixels, origin bottom left
+    bool clearColor = true, clearDepth = true;
+    Color background{0.19f, 0.30f, 0.47f, 1};
+    LayerMask cullingMask = ~LayerMask(0);
+    std::vector<EffectPass> effects;
+};
+
+struct ParticleInstance {
+    Vec4 posSize;   // world position, size
+    Vec4 color;
+    Vec4 rotation;  // x: radians
+};
+
+// A run of particles drawn with one texture (0: a soft spot) and blend.
+struct ParticleBatch {
+    size_t first = 0, count = 0;
+    GLuint texture = 0;
+    bool additive = true;
+};
+
+struct UiVertex2D {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int particles = 0;
+    int uiQuads = 0;
+    int effectPasses = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current OpenGL context. False with err when shaders or buffers fail.
+    bool init(std::string& err);
+    bool ready() const { return ready_; }
+    void shutdown();
+
+    // ---- a frame ----
+    void beginFrame(int width, int height);
+    void renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles = nullptr,
+                      const ParticleBatch* batches = nullptr, size_t batchCount = 0);
+    // Canvas geometry in pixels (origin bottom left); consecutive triangles
+    // sharing a texture are batched; 0 is the plain white texture.
+    void uiBegin();
+    void uiTriangles(GLuint texture, const UiVertex2D* vertices, size_t count);
+    // Corners in the order bottom-left, bottom-right, top-right, top-left.
+    void uiQuad(GLuint texture, const UiVertex2D* four);
+    // Limits following quads to a pixel rectangle (a mask); w ≤ 0 switches it off.
+    void uiClip(int x, int y, int w, int h);
+    void uiEnd();
+    // Copies the finished frame to the window's framebuffer.
+    void endFrame();
+
+    int frameWidth() const { return width_; }
+    int frameHeight() const { return height_; }
+    const RenderStats& stats() const { return stats_; }
+
+    // The last finished frame, RGBA rows from the top.
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    bool saveScreenshot(const std::string& file, std::string& err);
+
+    // ---- resources ----
+    TextEngine& text() { return text_; }
+    // The glyph atlas texture (uploads changed rows).
+    GLuint glyphTexture();
+    GLuint whiteTexture() const { return white_; }
+    // A PNG under assets/textures by name (".png" added when missing); the
+    // white texture (and one error line) when it cannot be loaded.
+    GLuint texture(const std::string& name);
+    // A user-interface sprite: assets/sprites/<name>.png, else assets/textures/<name>.png.
+    GLuint sprite(const std::string& name);
+    // Pixel size of a sprite; (0, 0) when it cannot be loaded.
+    Vec2 spriteSize(const std::string& name);
+    // Whether an image-effect shader of that name exists.
+    bool hasEffect(const std::string& name) const;
+
+    // Whether a camera's view flips the winding of front faces; exposed for tests.
+    static bool frontFacesClockwise(const Mat4& viewProj, const Vec3& pos, const Vec3& fwd, const Vec3& right,
+                                    const Vec3& up);
+
+private:
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    struct Instance {
+        Mat4 model;
+        Vec4 color;
+        Vec4 emission;
+    };
+    struct DrawItem {
+        uint64_t key;
+        float depth;
+        uint32_t index;  // into items_
+    };
+
+    bool buildMeshes(std::string& err);
+    bool ensureTarget(Target& t, int w, int h, bool depth);
+    void destroyTarget(Target& t);
+    void bindInstanceAttribs(size_t firstInstance);
+    void drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw);
+    void drawBlobShadows(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam);
+    void drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
+                       const ParticleBatch* batches, size_t batchCount);
+    struct TextureEntry {
+        GLuint id = 0;
+        int w = 0, h = 0;
+    };
+    const TextureEntry& loadTexture(const std::string& relative, bool quiet);
+    void applyEffects(const CameraView& cam, Target& source);
+    void screenPass(ShaderProgram& prog, GLuint srcTexture);
+    void setLights(const RenderWorld& world, const CameraView& cam);
+    void uiFlush();
+    static void orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes);
+
+    bool ready_ = false;
+    bool gles_ = false;
+    int width_ = 0, height_ = 0;
+    RenderStats stats_;
+
+    ShaderProgram meshProg_, blobProg_, particleProg_, uiProg_, copyProg_;
+    std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> effects_;
+    std::array<Mesh, 6> meshes_{};
+    Mesh quad_;               // billboards and blob shadows
+    GLuint screenVao_ = 0, screenVbo_ = 0;
+    GLuint instanceVbo_ = 0;
+    size_t instanceCap_ = 0;
+    GLuint blobVao_ = 0, blobVbo_ = 0;
+    size_t blobCap_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    size_t particleCap_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    size_t uiCap_ = 0;
+    GLuint white_ = 0;
+    GLuint glyphTex_ = 0;
+    uint64_t glyphGeneration_ = 0;
+    Target frame_, effectA_, effectB_;
+    std::unordered_map<std::string, TextureEntry> textures_;
+    std::unordered_map<std::string, std::string> spritePaths_;
+
+    // Per-frame scratch, kept to avoid allocating every frame.
+    std::vector<Instance> items_;
+    std::vector<DrawItem> order_;
+    std::vector<Instance> upload_;
+    std::vector<float> blobData_;
+    std::vector<UiVertex2D> uiVerts_;
+    GLuint uiTexture_ = 0;
+    bool uiClipOn_ = false;
+    int uiClip_[4] = {0, 0, 0, 0};
+
+    TextEngine text_;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,232 @@
+#include "engine/backend/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/sdl_font_metrics.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_components.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace eng::sdl {
+
+SceneRenderer::~SceneRenderer() { detach(); }
+
+void SceneRenderer::attach(Runtime& rt) {
+    detach();
+    rt_ = &rt;
+    handler_ = rt.addPhaseHandler(Phase::Render, [this] { render(*rt_); }, 100);
+}
+
+void SceneRenderer::detach() {
+    if (rt_ && handler_ && Runtime::current() == rt_) rt_->removePhaseHandler(handler_);
+    rt_ = nullptr;
+    handler_ = 0;
+}
+
+void SceneRenderer::render(Runtime& rt) {
+    r_.beginFrame(width_, height_);
+    renderCameras(rt);
+    renderCanvases(rt);
+    ++frames_;
+}
+
+void SceneRenderer::collectSystems(SceneObject* o) {
+    if (!o->activeInHierarchy()) return;
+    for (const auto& c : o->components())
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->enabled() && !ps->isDestroyed())
+            systems_.push_back(ps);
+    for (Transform* t : o->transform().children()) collectSystems(t->gameObject());
+}
+
+void SceneRenderer::renderCameras(Runtime& rt) {
+    Camera::camerasByDepth(cameras_);
+    systems_.clear();
+    if (!cameras_.empty())
+        for (SceneObject* root : rt.roots()) collectSystems(root);
+    const RenderWorld& world = RenderWorld::get();
+    for (Camera* cam : cameras_) {
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        CameraView& v = view_;
+        const Transform& t = cam->transform();
+        v.view = cam->worldToCameraMatrix();
+        v.proj = cam->projectionMatrix();
+        v.position = t.position();
+        v.forward = t.forward();
+        v.right = t.right();
+        v.up = t.up();
+        Vec4 px = cam->pixelRect();
+        v.x = static_cast<int>(std::lround(px.x));
+        v.y = static_cast<int>(std::lround(px.y));
+        v.width = static_cast<int>(std::lround(px.z));
+        v.height = static_cast<int>(std::lround(px.w));
+        v.clearColor = cam->clearFlags == CameraClearFlags::Skybox || cam->clearFlags == CameraClearFlags::SolidColor;
+        v.clearDepth = cam->clearFlags != CameraClearFlags::Nothing;
+        v.background = cam->backgroundColor;
+        v.background.a = 1;
+        v.cullingMask = cam->cullingMask;
+        // Reuse the effect list's storage from frame to frame.
+        size_t n = 0;
+        for (const ImageEffect& e : cam->imageEffects) {
+            if (!e.enabled || e.shader.empty()) continue;
+            if (!r_.hasEffect(e.shader)) {
+                if (reported_.insert(e.shader).second)
+                    Log::error("renderer: no image-effect shader \"" + e.shader + "\"; the camera \"" + cam->name() +
+                               "\" shows its image without it");
+                continue;
+            }
+            if (v.effects.size() <= n) v.effects.emplace_back();
+            EffectPass& p = v.effects[n++];
+            p.shader = e.shader;
+            p.vectors.clear();
+            p.floats.clear();
+            for (const auto& prm : e.params) {
+                if (prm.isFloat) p.floats.emplace_back(prm.name, prm.value.x);
+                else p.vectors.emplace_back(prm.name, prm.value);
+            }
+        }
+        v.effects.resize(n);
+        gatherParticles(*cam);
+        r_.renderCamera(v, world, particles_.data(), batches_.data(), batches_.size());
+    }
+}
+
+void SceneRenderer::gatherParticles(const Camera& cam) {
+    particles_.clear();
+    batches_.clear();
+    for (ParticleSystem* ps : systems_) {
+        const auto& live = ps->particles();
+        if (live.empty()) continue;
+        if (!(cam.cullingMask & (LayerMask(1) << (ps->gameObject()->layer() & 31)))) continue;
+        ParticleBatch b;
+        b.first = particles_.size();
+        b.additive = ps->blend == ParticleBlend::Additive;
+        b.texture = ps->texture.empty() ? 0 : r_.texture(ps->texture);
+        if (b.texture == r_.whiteTexture()) b.texture = 0;  // missing texture: the soft spot
+        for (const Particle& p : live) {
+            if (p.remainingLifetime <= 0) continue;
+            Color c = ps->currentColor(p);
+            particles_.push_back({Vec4(ps->worldPosition(p), ps->currentSize(p)), Vec4(c.r, c.g, c.b, c.a),
+                                  Vec4(p.rotation * math::Deg2Rad, 0, 0, 0)});
+        }
+        b.count = particles_.size() - b.first;
+        if (b.count) batches_.push_back(b);
+    }
+}
+
+// ---- canvases ---------------------------------------------------------------
+
+bool SceneRenderer::toScreen(const UiDrawItem& item, const Camera* worldCam, const Vec3& local, Vec2& out) const {
+    Vec3 p(item.localToScreen * Vec4(local, 1));
+    if (item.canvas && item.canvas->renderMode() == RenderMode::WorldSpace) {
+        if (const Camera* own = item.canvas->worldCamera()) worldCam = own;
+        if (!worldCam) return false;
+        Vec3 s = worldCam->WorldToScreenPoint(p);
+        if (s.z <= 0) return false;  // behind the camera
+        out = Vec2(s);
+        return true;
+    }
+    out = Vec2(p);
+    return true;
+}
+
+namespace {
+UiVertex2D vert(const Vec2& p, const Vec2& uv, const Color& c) {
+    auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return {p.x, p.y, uv.x, uv.y, b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+}  // namespace
+
+void SceneRenderer::drawImage(const UiDrawItem& item, const Camera* worldCam) {
+    const auto& geo = item.graphic->geometry();
+    if (geo.size() < 3) return;
+    GLuint tex = item.image ? r_.sprite(item.image->activeSprite()) : r_.whiteTexture();
+    uiScratch_.clear();
+    for (size_t i = 0; i + 2 < geo.size(); i += 3) {
+        Vec2 p[3];
+        bool ok = true;
+        for (int k = 0; k < 3; ++k) ok = ok && toScreen(item, worldCam, Vec3(geo[i + static_cast<size_t>(k)].position, 0), p[k]);
+        if (!ok) continue;
+        for (int k = 0; k < 3; ++k) uiScratch_.push_back(vert(p[k], geo[i + static_cast<size_t>(k)].uv, item.color));
+    }
+    if (!uiScratch_.empty()) r_.uiTriangles(tex, uiScratch_.data(), uiScratch_.size());
+}
+
+void SceneRenderer::drawText(const UiDrawItem& item, const Camera* worldCam) {
+    const Text* text = item.text;
+    const Font* font = text->fontForDrawing();
+    const eng::TextLayout& lay = text->layout();
+    if (!font || lay.fontSize <= 0) return;
+    TextEngine& te = r_.text();
+    int face = metrics_ ? metrics_->faceFor(font) : 0;
+    // Glyphs are rendered at the size they cover on screen, placed in the
+    // rectangle's units with the advances the layout measured.
+    const int size = lay.fontSize;
+    const float ppu = item.pixelsPerUnit > 0 ? item.pixelsPerUnit : 1.f;
+    const int drawSize = std::max(1, static_cast<int>(std::lround(size * ppu)));
+    const float inv = 1.f / ppu;
+    int style = 0;
+    switch (text->fontStyle()) {
+    case FontStyle::Bold: style = TextEngine::kBold; break;
+    case FontStyle::Italic: style = TextEngine::kItalic; break;
+    case FontStyle::BoldAndItalic: style = TextEngine::kBold | TextEngine::kItalic; break;
+    default: break;
+    }
+    const float ascent = te.ascent(face, size);
+    const float drawScale = static_cast<float>(drawSize) / std::min(drawSize, TextEngine::kMaxRenderSize);
+    const float atlasInv = 1.f / TextEngine::kAtlasSize;
+    GLuint tex = r_.glyphTexture();
+    const std::string& s = text->text();
+    uiScratch_.clear();
+    for (const TextLine& line : lay.lines) {
+        if (line.begin >= line.end || line.end > s.size()) continue;
+        decodeUtf8(s.data() + line.begin, line.end - line.begin, cps_);
+        float pen = line.topLeft.x;
+        const float baseline = line.topLeft.y - ascent;
+        for (char32_t cp : cps_) {
+            const Glyph* g = te.glyph(face, drawSize, cp, style);
+            if (g && g->w > 0) {
+                float x0 = pen + g->left * drawScale * inv, y1 = baseline + g->top * drawScale * inv;
+                float x1 = x0 + g->w * drawScale * inv, y0 = y1 - g->h * drawScale * inv;
+                Vec2 c[4];
+                if (toScreen(item, worldCam, {x0, y0, 0}, c[0]) && toScreen(item, worldCam, {x1, y0, 0}, c[1]) &&
+                    toScreen(item, worldCam, {x1, y1, 0}, c[2]) && toScreen(item, worldCam, {x0, y1, 0}, c[3])) {
+                    float u0 = g->ax * atlasInv, u1 = (g->ax + g->w) * atlasInv;
+                    float vTop = g->ay * atlasInv, vBottom = (g->ay + g->h) * atlasInv;
+                    const UiVertex2D q[6] = {vert(c[0], {u0, vBottom}, item.color), vert(c[1], {u1, vBottom}, item.color),
+                                             vert(c[2], {u1, vTop}, item.color),    vert(c[0], {u0, vBottom}, item.color),
+                                             vert(c[2], {u1, vTop}, item.color),    vert(c[3], {u0, vTop}, item.color)};
+                    uiScratch_.insert(uiScratch_.end(), q, q + 6);
+                }
+            }
+            pen += metrics_ ? metrics_->advance(font, size, cp) : te.advance(face, size, cp);
+        }
+    }
+    if (!uiScratch_.empty()) r_.uiTriangles(tex, uiScratch_.data(), uiScratch_.size());
+}
+
+void SceneRenderer::renderCanvases(Runtime& rt) {
+    auto* ui = rt.findService<UiSystem>();
+    if (!ui || ui->canvases().empty()) return;
+    const auto& items = ui->drawList();
+    if (items.empty()) return;
+    const Camera* worldCam = Camera::main();
+    r_.uiBegin();
+    for (const UiDrawItem& item : items) {
+        if (!item.graphic) continue;
+        if (item.kind == UiDrawItem::Kind::Text) {
+            if (item.text) drawText(item, worldCam);
+        } else {
+            drawImage(item, worldCam);
+        }
+    }
+    r_.uiEnd();
+}
+
+} // namespace eng::sdl

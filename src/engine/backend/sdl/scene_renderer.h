@@ -1,0 +1,64 @@
+#pragma once
+// Draws a runtime's scene with the GL renderer: every enabled camera in depth
+// order (meshes, blob shadows, particles, image effects), then the canvases in
+// sorting order. Installed as the runtime's render phase by the windowed app
+// and by the graphics tests.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/gl_renderer.h"
+
+namespace eng {
+class Runtime;
+class Camera;
+class ParticleSystem;
+class SceneObject;
+struct UiDrawItem;
+}  // namespace eng
+
+namespace eng::sdl {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(GlRenderer& renderer) : r_(renderer) {}
+    ~SceneRenderer();
+
+    // Registers render() as the runtime's Phase::Render handler, drawing at
+    // the size `size()` returns; detach() removes it.
+    void attach(Runtime& rt);
+    void detach();
+    void setFrameSize(int w, int h) { width_ = w, height_ = h; }
+    // The metrics that match the glyphs drawn (fonts resolve to the same faces).
+    void setFontMetrics(class SdlFontMetrics* m) { metrics_ = m; }
+
+    // Draws one frame of the scene into the renderer's frame (not the window).
+    void render(Runtime& rt);
+    int framesRendered() const { return frames_; }
+
+private:
+    void renderCameras(Runtime& rt);
+    void renderCanvases(Runtime& rt);
+    void gatherParticles(const Camera& cam);
+    void collectSystems(SceneObject* o);
+    void drawImage(const UiDrawItem& item, const Camera* worldCam);
+    void drawText(const UiDrawItem& item, const Camera* worldCam);
+    bool toScreen(const UiDrawItem& item, const Camera* worldCam, const Vec3& local, Vec2& out) const;
+
+    GlRenderer& r_;
+    Runtime* rt_ = nullptr;
+    int handler_ = 0;
+    int width_ = 1280, height_ = 720;
+    int frames_ = 0;
+    std::vector<Camera*> cameras_;
+    CameraView view_;
+    std::vector<ParticleInstance> particles_;
+    std::vector<ParticleBatch> batches_;
+    std::vector<ParticleSystem*> systems_;
+    std::vector<UiVertex2D> uiScratch_;
+    std::vector<char32_t> cps_;
+    class SdlFontMetrics* metrics_ = nullptr;
+    std::set<std::string> reported_;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,33 @@
+#pragma once
+// The windowed game: opens the window, installs the devices (keyboard, mouse
+// as touch, touch, game controllers, sound, real font metrics) and runs the
+// runtime's frames with real frame times until the window closes, Escape is
+// pressed on the first scene of the build, or maxFrames frames have run.
+//
+// Keys of the window itself: F11 or Alt+Enter toggles full screen; F12 saves
+// a screenshot (brawler-<date>-<time>.png in the working folder).
+#include <string>
+
+namespace eng {
+class Runtime;
+}
+
+namespace eng::sdl {
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    std::string title = "brawler";
+    // When set, frame `screenshotFrame` (counting from 1) is saved as a PNG to
+    // this file and the app exits.
+    std::string screenshotFile;
+    long screenshotFrame = -1;
+    long maxFrames = -1;
+    bool vsync = true;
+};
+
+// Returns the process exit code: 0 after a normal end, 1 when the window or
+// OpenGL cannot be opened, 3 when the requested screenshot cannot be written.
+int runWindowed(Runtime& rt, const WindowOptions& o);
+
+} // namespace eng::sdl

@@ -1,0 +1,310 @@
+#include "engine/backend/sdl/shaders.h"
+
+#include <vector>
+
+namespace eng::sdl {
+
+using namespace gl;
+
+namespace shader_src {
+
+// ---- lit / unlit meshes, drawn instanced -----------------------------------
+const char* const meshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;   // rgb: emission, a: 1 lit, 0 unlit
+uniform highp mat4 uViewProj;
+uniform highp mat4 uShadowMatrix;
+out highp vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vEmission;
+out highp vec4 vShadow;
+void main() {
+    highp mat4 model = mat4(iM0, iM1, iM2, iM3);
+    highp vec4 world = model * vec4(aPos, 1.0);
+    mat3 m = mat3(model);
+    // Normal transform for rotation × scale without inverting the matrix.
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vUV = aUV;
+    vColor = iColor;
+    vEmission = iEmission;
+    vShadow = uShadowMatrix * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const meshFS = R"(
+in highp vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vEmission;
+in highp vec4 vShadow;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;      // the direction light travels
+uniform vec3 uLightColor;    // colour × intensity
+uniform vec3 uAmbient;
+uniform highp vec3 uCameraPos;
+uniform int uPointCount;
+uniform highp vec4 uPointPos[4];   // xyz position, w range
+uniform vec4 uPointColor[4];       // rgb colour × intensity
+uniform int uShadowOn;
+uniform highp sampler2DShadow uShadowMap;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 base = vColor * texture(uTex, vUV);
+    vec3 c = base.rgb;
+    if (vEmission.a > 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float lit = 1.0;
+        if (uShadowOn == 1) {
+            highp vec3 p = vShadow.xyz / vShadow.w;
+            if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
+                lit = mix(0.35, 1.0, texture(uShadowMap, vec3(p.xy, p.z - 0.002)));
+        }
+        vec3 light = uAmbient + uLightColor * (max(dot(n, -uLightDir), 0.0) * lit);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uPointCount) break;
+            highp vec3 d = uPointPos[i].xyz - vWorld;
+            highp float dist = length(d);
+            float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+            light += uPointColor[i].rgb * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
+        }
+        highp vec3 v = normalize(uCameraPos - vWorld);
+        float rim = 1.0 - max(dot(n, v), 0.0);
+        rim = rim * rim * rim * 0.35;
+        c = base.rgb * (light + rim * (uAmbient + 0.5 * uLightColor));
+    }
+    fragColor = vec4(c + vEmission.rgb, base.a);
+}
+)";
+
+// ---- shadow map depth -------------------------------------------------------
+const char* const shadowDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform highp mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* const shadowDepthFS = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// ---- blob shadows: dark soft discs lying on the ground ------------------
+const char* const blobVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iCentreSize;   // xyz ground point, w diameter
+layout(location = 2) in vec4 iOpacity;      // x opacity
+uniform highp mat4 uViewProj;
+out vec2 vLocal;
+out float vOpacity;
+void main() {
+    vLocal = aPos.xy * 2.0;
+    vOpacity = iOpacity.x;
+    highp vec3 p = iCentreSize.xyz + vec3(aPos.x * iCentreSize.w, 0.0, aPos.y * iCentreSize.w);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const blobFS = R"(
+in vec2 vLocal;
+in float vOpacity;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float a = vOpacity * (1.0 - smoothstep(0.25, 1.0, r));
+    fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+// ---- particles: camera-facing quads, additive ------------------------------
+const char* const particleVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iPosSize;   // xyz world position, w size
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in vec4 iRotation;  // x radians
+uniform highp mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    float s = sin(iRotation.x), c = cos(iRotation.x);
+    vec2 q = vec2(aPos.x * c - aPos.y * s, aPos.x * s + aPos.y * c) * iPosSize.w;
+    highp vec3 p = iPosSize.xyz + uCamRight * q.x + uCamUp * q.y;
+    vLocal = aPos.xy * 2.0;
+    vColor = iColor;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const particleFS = R"(
+in vec2 vLocal;
+in vec4 vColor;
+uniform int uUseTex;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    if (uUseTex == 1) {
+        fragColor = vColor * texture(uTex, vLocal * 0.5 + 0.5);
+    } else {
+        // No texture: a soft round spot.
+        float r = length(vLocal);
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
+    }
+}
+)";
+
+// ---- canvases: pixel-space quads --------------------------------------
+const char* const uiVS = R"(
+layout(location = 0) in vec2 aPos;     // pixels, origin bottom left
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const uiFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUV); }
+)";
+
+// ---- full-screen passes ----------------------------------------------------
+const char* const screenVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vUV;
+void main() {
+    vUV = aPos * 0.5 + 0.5;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* const copyFS = R"(
+in vec2 vUV;
+uniform sampler2D _MainTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUV); }
+)";
+
+// Radial blur around _Center (viewport 0..1): samples stepped towards the
+// centre, each step _BlurScale of the way.
+const char* const radialBlurFS = R"(
+in vec2 vUV;
+uniform sampler2D _MainTex;
+uniform vec4 _Center;
+uniform float _BlurScale;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec2 dir = _Center.xy - vUV;
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 10; ++i)
+        sum += texture(_MainTex, vUV + dir * (_BlurScale * float(i)));
+    fragColor = sum / 10.0;
+}
+)";
+
+}  // namespace shader_src
+
+std::string shaderHeader(bool gles) {
+    return gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+}
+
+namespace {
+GLuint compile(GLenum type, const std::string& src, std::string& err) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        err = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+}  // namespace
+
+ShaderProgram::~ShaderProgram() { destroy(); }
+
+void ShaderProgram::destroy() {
+    if (program_ && gl::loaded()) glDeleteProgram(program_);
+    program_ = 0;
+    locations_.clear();
+}
+
+bool ShaderProgram::build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err) {
+    destroy();
+    name_ = name;
+    std::string head = shaderHeader(gles);
+    GLuint v = compile(GL_VERTEX_SHADER, head + vs, err);
+    if (!v) return err = name + ": " + err, false;
+    GLuint f = compile(GL_FRAGMENT_SHADER, head + fs, err);
+    if (!f) {
+        glDeleteShader(v);
+        return err = name + ": " + err, false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        err = name + ": link: " + log.data();
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    return true;
+}
+
+GLint ShaderProgram::uniform(const std::string& n) {
+    auto it = locations_.find(n);
+    if (it != locations_.end()) return it->second;
+    GLint loc = program_ ? glGetUniformLocation(program_, n.c_str()) : -1;
+    locations_.emplace(n, loc);
+    return loc;
+}
+
+void ShaderProgram::glUse() const { glUseProgram(program_); }
+
+} // namespace eng::sdl

@@ -1,0 +1,56 @@
+#pragma once
+// Shader sources (bodies written once; the version line is prefixed for
+// OpenGL 3.3 core or OpenGL ES 3) and a small program wrapper.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/sdl/gl_api.h"
+
+namespace eng::sdl {
+
+namespace shader_src {
+extern const char* const meshVS;
+extern const char* const meshFS;
+extern const char* const shadowDepthVS;
+extern const char* const shadowDepthFS;
+extern const char* const blobVS;
+extern const char* const blobFS;
+extern const char* const particleVS;
+extern const char* const particleFS;
+extern const char* const uiVS;
+extern const char* const uiFS;
+extern const char* const screenVS;
+extern const char* const copyFS;
+extern const char* const radialBlurFS;
+}  // namespace shader_src
+
+// "#version 330 core\n" or "#version 300 es\nprecision mediump float;\n".
+std::string shaderHeader(bool gles);
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Compiles and links; false with the compiler's log in err.
+    bool build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err);
+    void destroy();
+    bool valid() const { return program_ != 0; }
+    GLuint id() const { return program_; }
+    const std::string& name() const { return name_; }
+    void use() const { glUse(); }
+
+    // Cached uniform location; -1 when the program has no such uniform.
+    GLint uniform(const std::string& n);
+
+private:
+    void glUse() const;
+    GLuint program_ = 0;
+    std::string name_;
+    std::unordered_map<std::string, GLint> locations_;
+};
+
+} // namespace eng::sdl

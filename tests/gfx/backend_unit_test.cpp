@@ -1,0 +1,260 @@
+// Pieces of the SDL backend that need no display: primitive meshes, the
+// text engine on the real font, key and controller mapping, and the winding
+// a camera sees.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "engine/backend/sdl/font_locator.h"
+#include "engine/backend/sdl/gl_renderer.h"
+#include "engine/backend/sdl/meshes.h"
+#include "engine/backend/sdl/sdl_input.h"
+#include "engine/backend/sdl/text_engine.h"
+
+using namespace eng;
+using namespace eng::sdl;
+
+TEST(PrimitiveMeshes, AreClosedOutwardFacingAndSizedAsDocumented) {
+    for (int i = 0; i < 6; ++i) {
+        auto kind = static_cast<PrimitiveMesh>(i);
+        SCOPED_TRACE(enumName(kind));
+        MeshData m = buildPrimitive(kind);
+        ASSERT_FALSE(m.indices.empty());
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (const auto& v : m.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+            EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
+        }
+        Vec3 size = hi - lo;
+        Vec3 want = MeshRenderer::meshSize(kind);
+        EXPECT_NEAR(size.x, want.x, 1e-4f);
+        EXPECT_NEAR(size.y, want.y, 1e-4f);
+        EXPECT_NEAR(size.z, want.z, 1e-4f);
+        EXPECT_NEAR(glm::length((hi + lo) * 0.5f), 0.f, 1e-4f) << "centred on the origin";
+        int flat = kind == PrimitiveMesh::Plane || kind == PrimitiveMesh::Quad;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            ASSERT_LT(m.indices[t + 2], m.vertices.size());
+            const Vec3& a = m.vertices[m.indices[t]].position;
+            const Vec3& b = m.vertices[m.indices[t + 1]].position;
+            const Vec3& c = m.vertices[m.indices[t + 2]].position;
+            Vec3 n = glm::cross(b - a, c - a);
+            ASSERT_GT(glm::length(n), 0.f) << "degenerate triangle " << t / 3;
+            // Convex solids: each face points away from the centre; flat ones along their normal.
+            Vec3 out = flat ? m.vertices[m.indices[t]].normal : (a + b + c) / 3.f;
+            EXPECT_GT(glm::dot(n, out), 0.f) << "triangle " << t / 3 << " faces inwards";
+        }
+    }
+    EXPECT_EQ(buildPrimitive(PrimitiveMesh::Quad).vertices[0].normal, Vec3(0, 0, -1)) << "a quad faces a camera looking along +Z";
+    EXPECT_EQ(buildPrimitive(PrimitiveMesh::Plane).vertices[0].normal, Vec3(0, 1, 0));
+}
+
+TEST(FrontFaces, FollowTheCameraHandedness) {
+    // A left-handed view (camera looks along +Z, right is +X) with a
+    // standard GL projection: outward faces seen from outside wind clockwise.
+    Vec3 pos(0, 0, -5);
+    Mat4 view = glm::lookAtLH(pos, Vec3(0), Vec3(0, 1, 0));
+    Mat4 proj = glm::perspectiveLH_NO(glm::radians(60.f), 16.f / 9, 0.3f, 100.f);
+    EXPECT_TRUE(GlRenderer::frontFacesClockwise(proj * view, pos, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+    // A projection that mirrors the picture (x flipped) turns the winding round.
+    Mat4 mirror = glm::scale(Mat4(1.f), Vec3(-1, 1, 1)) * proj;
+    EXPECT_FALSE(GlRenderer::frontFacesClockwise(mirror * view, pos, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+}
+
+TEST(Utf8, DecodesTextAndReplacesBrokenBytes) {
+    struct Case {
+        std::string in;
+        std::u32string want;
+    } cases[] = {
+        {"Ab", U"Ab"},
+        {"生命提升↑", U"生命提升↑"},
+        {"\xE4\xBD", U"\uFFFD\uFFFD"},            // cut-off sequence
+        {"\xE4" "a", U"\uFFFDa"},                 // lead byte without its continuation
+        {"\x80x", U"\uFFFDx"},                    // stray continuation byte
+        {"\xC0\xAF", U"\uFFFD"},                  // overlong '/'
+        {"\xED\xA0\x80", U"\uFFFD"},              // surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD"},          // beyond U+10FFFF
+        {"\xF0\x9F\x98\x80!", U"\U0001F600!"},
+    };
+    std::vector<char32_t> out;
+    for (const auto& c : cases) {
+        decodeUtf8(c.in, out);
+        EXPECT_EQ(std::u32string(out.begin(), out.end()), c.want) << c.in;
+    }
+}
+
+class TextEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        if (!text.init(err)) GTEST_SKIP() << err;
+    }
+    TextEngine text;
+};
+
+TEST_F(TextEngineTest, MeasuresRealGlyphs) {
+    EXPECT_NE(text.defaultFontFile(), "");
+    float wide = text.advance(0, 20, U'中');
+    float narrow = text.advance(0, 20, U'i');
+    EXPECT_GT(wide, narrow);
+    EXPECT_NEAR(wide, 20.f, 3.f) << "a Chinese glyph is about one em";
+    EXPECT_FLOAT_EQ(text.measure(0, 20, "中i中"), 2 * wide + narrow);
+    EXPECT_NEAR(text.advance(0, 40, U'中'), 2 * wide, 2.f) << "advances scale with the size";
+    EXPECT_NEAR(text.advance(0, 400, U'中'), 20 * wide, 30.f) << "sizes beyond the render limit scale up";
+    EXPECT_GT(text.lineHeight(0, 20), 20.f);
+    EXPECT_GT(text.ascent(0, 20), 0.f);
+    EXPECT_LT(text.descent(0, 20), 0.f);
+}
+
+TEST_F(TextEngineTest, BreaksLatinAtSpacesAndChineseBetweenCharacters) {
+    TextStyle st;
+    st.size = 20;
+    float wide = text.advance(0, 20, U'中');
+    GlyphLayout lay;
+    // Five Chinese characters in a box 3.5 wide: 3 + 2.
+    text.layout("生命提升啊", st, 0, 0, wide * 3.5f, 200, lay);
+    EXPECT_EQ(lay.lines, 2);
+    // Punctuation never starts a line: "生命提，" keeps the comma with the line before.
+    text.layout("生命提，升", st, 0, 0, wide * 3.5f, 200, lay);
+    EXPECT_EQ(lay.lines, 2);
+    float word = text.measure(0, 20, "hello");
+    text.layout("hello hello", st, 0, 0, word * 1.5f, 200, lay);
+    EXPECT_EQ(lay.lines, 2);
+    EXPECT_NEAR(lay.width, word, 0.5f) << "the space at the break is not counted";
+    text.layout("a\n\nb", st, 0, 0, 500, 200, lay);
+    EXPECT_EQ(lay.lines, 3) << "explicit newlines, empty lines included";
+    st.wrap = false;
+    text.layout("hello hello", st, 0, 0, word, 200, lay);
+    EXPECT_EQ(lay.lines, 1);
+}
+
+TEST_F(TextEngineTest, PlacesGlyphsInsideTheAlignedRectangle) {
+    struct Case {
+        HAlign h;
+        VAlign v;
+    } cases[] = {{HAlign::Left, VAlign::Top}, {HAlign::Center, VAlign::Middle}, {HAlign::Right, VAlign::Bottom}};
+    for (const auto& c : cases) {
+        TextStyle st;
+        st.size = 24;
+        st.h = c.h;
+        st.v = c.v;
+        GlyphLayout lay;
+        text.layout("你好", st, 100, 50, 300, 80, lay);
+        ASSERT_EQ(lay.glyphs.size(), 2u);
+        float x0 = lay.glyphs[0].x0, x1 = lay.glyphs[1].x1;
+        float y0 = std::min(lay.glyphs[0].y0, lay.glyphs[1].y0), y1 = std::max(lay.glyphs[0].y1, lay.glyphs[1].y1);
+        EXPECT_GE(x0, 100 - 1.f);
+        EXPECT_LE(x1, 400 + 1.f);
+        EXPECT_GE(y0, 50 - 1.f);
+        EXPECT_LE(y1, 130 + 1.f);
+        float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        if (c.h == HAlign::Left) EXPECT_LT(cx, 200);
+        if (c.h == HAlign::Center) EXPECT_NEAR(cx, 250, 6);
+        if (c.h == HAlign::Right) EXPECT_GT(cx, 300);
+        if (c.v == VAlign::Top) EXPECT_GT(cy, 100);
+        if (c.v == VAlign::Middle) EXPECT_NEAR(cy, 90, 8);
+        if (c.v == VAlign::Bottom) EXPECT_LT(cy, 80);
+        for (const auto& g : lay.glyphs) {
+            EXPECT_GT(g.u1, g.u0);
+            EXPECT_GT(g.v0, g.v1) << "atlas rows run downwards, quads upwards";
+        }
+    }
+}
+
+TEST_F(TextEngineTest, BestFitTakesTheLargestSizeThatFits) {
+    TextStyle st;
+    const std::string s = "经验吸取范围提升↑";
+    int size = text.bestFit(s, st, 200, 50, 10, 100);
+    st.size = size;
+    Vec2 p = text.preferredSize(s, st, 200);
+    EXPECT_LE(p.x, 200.5f);
+    EXPECT_LE(p.y, 50.5f);
+    st.size = size + 1;
+    Vec2 q = text.preferredSize(s, st, 200);
+    EXPECT_TRUE(q.x > 200.5f || q.y > 50.5f) << "size " << size + 1 << " would fit too";
+    EXPECT_EQ(text.bestFit(s, st, 1, 1, 15, 100), 15) << "nothing fits: the minimum";
+    EXPECT_EQ(text.bestFit("", st, 100, 100, 15, 100), 100);
+}
+
+TEST_F(TextEngineTest, AtlasKeepsGlyphsAndReportsChangedRows) {
+    int y0, y1;
+    text.takeDirtyRows(y0, y1);
+    const Glyph* g = text.glyph(0, 30, U'龙');
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->w, 10);
+    EXPECT_TRUE(text.takeDirtyRows(y0, y1));
+    EXPECT_LE(y0, g->ay);
+    EXPECT_GE(y1, g->ay + g->h);
+    size_t before = text.glyphCount();
+    EXPECT_EQ(text.glyph(0, 30, U'龙'), g) << "cached";
+    EXPECT_EQ(text.glyphCount(), before);
+    EXPECT_FALSE(text.takeDirtyRows(y0, y1));
+    // Covered pixels are really in the atlas.
+    int covered = 0;
+    for (int y = g->ay; y < g->ay + g->h; ++y)
+        for (int x = g->ax; x < g->ax + g->w; ++x) covered += text.atlas()[static_cast<size_t>(y) * TextEngine::kAtlasSize + x] > 128;
+    EXPECT_GT(covered, 20);
+    EXPECT_EQ(text.glyph(0, 30, U'\n'), nullptr);
+    const Glyph* space = text.glyph(0, 30, U' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->w, 0);
+    EXPECT_GT(space->advance, 0);
+}
+
+TEST_F(TextEngineTest, UnknownFontNamesUseTheDefaultFace) {
+    EXPECT_EQ(text.face("NoSuchFont"), 0);
+    EXPECT_EQ(text.face("../../etc/passwd"), 0);
+    EXPECT_EQ(text.faceFromFile("/nonexistent/font.ttf"), -1);
+}
+
+TEST(FontLocator, FindsAFontThatShowsChinese) {
+    std::string f = findDefaultFont();
+    if (f.empty()) GTEST_SKIP() << "no font installed";
+    EXPECT_NE(f.find("/"), std::string::npos);
+    EXPECT_EQ(findFamilyFont("No Such Family 1234"), "");
+}
+
+TEST(SdlKeys, MapToTheEngineNumbering) {
+    struct Case {
+        SDL_Keycode sdl;
+        int code;
+    } cases[] = {
+        {SDLK_LEFT, 276}, {SDLK_RIGHT, 275}, {SDLK_UP, 273}, {SDLK_DOWN, 274}, {SDLK_SPACE, 32},
+        {SDLK_RETURN, 13}, {SDLK_ESCAPE, 27}, {SDLK_a, 'a'}, {SDLK_z, 'z'}, {SDLK_0, '0'},
+        {SDLK_F1, 282}, {SDLK_F12, 293}, {SDLK_LSHIFT, 304}, {SDLK_RCTRL, 305}, {SDLK_KP_0, 256},
+        {SDLK_KP_9, 265}, {SDLK_KP_ENTER, 271}, {SDLK_BACKSPACE, 8}, {SDLK_DELETE, 127}, {SDLK_TAB, 9},
+        {SDLK_AUDIONEXT, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(static_cast<int>(keyFromSdl(c.sdl)), c.code) << SDL_GetKeyName(c.sdl);
+}
+
+TEST(SdlControllers, MapButtonsAndDpad) {
+    EXPECT_EQ(static_cast<int>(joystickButtonKey(joystickButtonFromSdl(SDL_CONTROLLER_BUTTON_A))), 330);
+    EXPECT_EQ(static_cast<int>(joystickButtonKey(joystickButtonFromSdl(SDL_CONTROLLER_BUTTON_B))), 331);
+    EXPECT_EQ(static_cast<int>(joystickButtonKey(joystickButtonFromSdl(SDL_CONTROLLER_BUTTON_X))), 332);
+    EXPECT_EQ(static_cast<int>(joystickButtonKey(joystickButtonFromSdl(SDL_CONTROLLER_BUTTON_Y))), 333);
+    EXPECT_EQ(joystickButtonFromSdl(SDL_CONTROLLER_BUTTON_DPAD_UP), -1);
+    EXPECT_EQ(arrowFromDpad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), KeyCode::LeftArrow);
+    EXPECT_EQ(arrowFromDpad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), KeyCode::DownArrow);
+    EXPECT_EQ(arrowFromDpad(SDL_CONTROLLER_BUTTON_A), KeyCode::None);
+}
+
+TEST(SdlControllers, StickDeadZoneIsRadialAndRescaled) {
+    struct Case {
+        Vec2 in, out;
+    } cases[] = {
+        {{0.1f, 0.1f}, {0, 0}},          // inside the zone
+        {{0.2f, 0.f}, {0, 0}},           // on its edge
+        {{0.6f, 0.f}, {0.5f, 0}},        // half way between edge and full
+        {{1.f, 0.f}, {1, 0}},
+        {{-1.f, 0.f}, {-1, 0}},
+        {{0.f, 2.f}, {0, 1}},            // out-of-range input is clamped
+        {{0.8f, 0.6f}, {0.8f, 0.6f}},    // full deflection on a diagonal keeps its direction
+    };
+    for (const auto& c : cases) {
+        Vec2 v = applyDeadZone(c.in, 0.2f);
+        EXPECT_NEAR(v.x, c.out.x, 1e-4f) << c.in.x << "," << c.in.y;
+        EXPECT_NEAR(v.y, c.out.y, 1e-4f) << c.in.x << "," << c.in.y;
+    }
+}

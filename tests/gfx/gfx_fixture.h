@@ -1,0 +1,88 @@
+#pragma once
+// A test world drawn into a hidden window's OpenGL context. Cases skip when
+// there is no display (run them under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24").
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/gl_renderer.h"
+#include "engine/backend/sdl/scene_renderer.h"
+#include "engine/backend/sdl/sdl_font_metrics.h"
+#include "engine/backend/sdl/sdl_window.h"
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "support/test_world.h"
+
+namespace gfx {
+
+struct Rgb {
+    int r, g, b;
+    int sum() const { return r + g + b; }
+};
+
+class GfxTest : public ::testing::Test {
+protected:
+    static constexpr int W = 640, H = 360;
+
+    void SetUp() override {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        if (!eng::sdl::SdlWindow::displayAvailable()) GTEST_SKIP() << "no display";
+        std::string err;
+        eng::sdl::WindowConfig c;
+        c.width = W;
+        c.height = H;
+        c.hidden = true;
+        c.vsync = false;
+        c.title = "gfx test";
+        if (!window.open(c, err)) GTEST_SKIP() << "no OpenGL window: " << err;
+        ASSERT_TRUE(renderer.init(err)) << err;
+        metrics = std::make_shared<eng::sdl::SdlFontMetrics>(renderer.text());
+        eng::FontMetrics::install(metrics);
+        eng::SpriteSizes::setProvider([this](const std::string& n) { return renderer.spriteSize(n); });
+        scene.setFontMetrics(metrics.get());
+        scene.setFrameSize(W, H);
+        scene.attach(w.rt());
+        eng::Screen::setSize(W, H);
+        ready = true;
+    }
+    void TearDown() override {
+        scene.detach();
+        eng::FontMetrics::install(nullptr);
+        eng::SpriteSizes::setProvider(nullptr);
+    }
+
+    // Steps a frame (drawn in its render phase) and reads the picture back.
+    void frame() {
+        w.step();
+        ASSERT_TRUE(renderer.readPixels(pixels, pw, ph));
+        ASSERT_EQ(pw, W);
+        ASSERT_EQ(ph, H);
+    }
+    // The pixel at (x, y) counted from the bottom-left corner, like screen points.
+    Rgb at(int x, int y) const {
+        size_t i = (static_cast<size_t>(ph - 1 - y) * pw + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    Rgb at(const eng::Vec3& screenPoint) const {
+        return at(static_cast<int>(screenPoint.x), static_cast<int>(screenPoint.y));
+    }
+    void save(const std::string& name) {
+        std::string err;
+        const char* dir = std::getenv("BRAWLER_GFX_OUT");
+        if (dir && *dir) renderer.saveScreenshot(std::string(dir) + "/" + name + ".png", err);
+    }
+
+    test::TestWorld w;
+    eng::sdl::SdlWindow window;
+    eng::sdl::GlRenderer renderer;
+    eng::sdl::SceneRenderer scene{renderer};
+    std::shared_ptr<eng::sdl::SdlFontMetrics> metrics;
+    std::vector<uint8_t> pixels;
+    int pw = 0, ph = 0;
+    bool ready = false;
+};
+
+}  // namespace gfx
