@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_screen.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng {
@@ -15,7 +15,8 @@ namespace eng {
 void Canvas::describe(ClassInfo<Canvas>& c) {
     c.field("renderMode", &Canvas::renderMode_)
         .field("sortingOrder", &Canvas::sortingOrder_)
-        .field("overrideSorting", &Canvas::overrideSorting_);
+        .field("overrideSorting", &Canvas::overrideSorting_)
+        .field("worldCamera", &Canvas::worldCamera_);
 }
 REGISTER_COMPONENT(Canvas)
 
@@ -81,7 +82,7 @@ bool Canvas::place() {
         rt->drivenByCanvas_ = false;
         return false;
     }
-    Vec2 screen = UiScreen::size();
+    Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
     float s = 1;
     if (auto* scaler = getComponent<CanvasScaler>(); scaler && scaler->enabled()) s = scaler->scaleFor(screen);
     bool changed = !rt->drivenByCanvas_ || s != scale_;

@@ -6,6 +6,8 @@
 // Canvases draw in ascending sortingOrder (ties in hierarchy order); a nested
 // canvas draws with its parent unless it overrides the sorting.
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_types.h"
 
 namespace eng {
@@ -40,8 +42,8 @@ public:
     RectTransform* rectTransform() const;
 
     // The camera through which a world-space canvas is seen (events need it).
-    const UiCamera* worldCamera() const { return worldCamera_; }
-    void setWorldCamera(const UiCamera* camera) { worldCamera_ = camera; }
+    Camera* worldCamera() const { return worldCamera_.get(); }
+    void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
     // Rebuilds every queued layout and graphic now.
     static void ForceUpdateCanvases();
@@ -58,7 +60,7 @@ private:
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
-    const UiCamera* worldCamera_ = nullptr;
+    Ref<Camera> worldCamera_;
     mutable RectTransform* rect_ = nullptr;
     float scale_ = 1;
 };

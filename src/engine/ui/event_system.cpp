@@ -27,7 +27,7 @@ SceneObject* commonRoot(SceneObject* a, SceneObject* b) {
     return nullptr;
 }
 
-const UiCamera* cameraOf(const RaycastResult& r) {
+const Camera* cameraOf(const RaycastResult& r) {
     Canvas* c = r.canvas.get();
     return c && c->renderMode() == RenderMode::WorldSpace ? c->worldCamera() : nullptr;
 }
@@ -112,7 +112,7 @@ void EventSystem::process() {
         switch (c.kind) {
             case Change::Kind::Down: handleDown(p); break;
             case Change::Kind::Move:
-                handleMove(p);
+                handleMove(p, !known);
                 if (c.id == -1) mouseMoved = true;
                 break;
             case Change::Kind::Up: handleUp(p, false); break;
@@ -146,9 +146,9 @@ void EventSystem::handleDown(Pointer& p) {
     press(q->data, over);
 }
 
-void EventSystem::handleMove(Pointer& p) {
+void EventSystem::handleMove(Pointer& p, bool fresh) {
     PointerEventData& d = p.data;
-    if (!d.isPointerMoving()) return;
+    if (!fresh && !d.isPointerMoving()) return;
     SceneObject* over = hitUnder(p);
     if (d.pointerId == -1 || p.pressed) exitAndEnter(d, over);
     if (p.pressed) drag(d);
@@ -246,8 +246,17 @@ void EventSystem::exitAndEnter(PointerEventData& d, SceneObject* newTarget) {
     if (!newTarget || !d.pointerEnter.get()) {
         auto hovered = std::move(d.hovered);
         d.hovered.clear();
+        // Innermost first: up from the object under the pointer, then whatever is left.
+        auto exitOnce = [&](SceneObject* o) {
+            for (auto& h : hovered)
+                if (h.get() == o) {
+                    h = nullptr;
+                    ExecuteEvents::execute<IPointerExitHandler>(o, d, &IPointerExitHandler::OnPointerExit);
+                }
+        };
+        for (SceneObject* t = d.pointerEnter.get(); t; t = t->parent()) exitOnce(t);
         for (auto& h : hovered)
-            if (SceneObject* o = h.get()) ExecuteEvents::execute<IPointerExitHandler>(o, d, &IPointerExitHandler::OnPointerExit);
+            if (SceneObject* o = h.get()) exitOnce(o);
         if (!newTarget) {
             d.pointerEnter = nullptr;
             return;

@@ -77,7 +77,7 @@ private:
     Pointer& pointer(int id);
     SceneObject* hitUnder(Pointer& p);
     void handleDown(Pointer& p);
-    void handleMove(Pointer& p);
+    void handleMove(Pointer& p, bool fresh);
     void handleUp(Pointer& p, bool cancelled);
     void press(PointerEventData& d, SceneObject* over);
     void release(PointerEventData& d, SceneObject* over);

@@ -119,7 +119,7 @@ const std::vector<UiVertex>& Graphic::geometry() const {
     return vertices_;
 }
 
-bool Graphic::raycast(const Vec2& screenPoint, const UiCamera* camera) const {
+bool Graphic::raycast(const Vec2& screenPoint, const Camera* camera) const {
     RectTransform* rt = rectTransform();
     return rt && RectTransform::rectangleContainsScreenPoint(*rt, screenPoint, camera);
 }

@@ -47,7 +47,7 @@ public:
     // when the graphic or its rectangle's size changed.
     const std::vector<UiVertex>& geometry() const;
     // Whether a screen point hits this graphic (its rectangle by default).
-    virtual bool raycast(const Vec2& screenPoint, const UiCamera* camera) const;
+    virtual bool raycast(const Vec2& screenPoint, const Camera* camera) const;
 
     float fadeAlpha() const override { return color_.a; }
     void setFadeAlpha(float a) override;

@@ -60,8 +60,8 @@ public:
     bool dragging = false;
 
     // Null for overlay canvases.
-    const UiCamera* pressEventCamera = nullptr;
-    const UiCamera* enterEventCamera = nullptr;
+    const Camera* pressEventCamera = nullptr;
+    const Camera* enterEventCamera = nullptr;
     EventSystem* eventSystem = nullptr;
 
     bool used = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/layout.h"
 
@@ -177,9 +178,9 @@ void RectTransform::getWorldCorners(std::array<Vec3, 4>& out) const {
 }
 
 bool RectTransform::screenPointToWorldPointInRectangle(const RectTransform& rt, const Vec2& screenPoint,
-                                                       const UiCamera* camera, Vec3& worldPoint) {
+                                                       const Camera* camera, Vec3& worldPoint) {
     rt.syncChain();
-    UiRay ray = camera ? camera->screenPointToRay(screenPoint) : UiRay{Vec3(screenPoint, -100.f), Vec3(0, 0, 1)};
+    Ray ray = camera ? camera->ScreenPointToRay(Vec3(screenPoint, 0)) : Ray{Vec3(screenPoint, -100.f), Vec3(0, 0, 1)};
     const Transform& t = rt.transform();
     Vec3 normal = t.rotation() * Vec3(0, 0, -1);
     float denom = glm::dot(ray.direction, normal);
@@ -191,7 +192,7 @@ bool RectTransform::screenPointToWorldPointInRectangle(const RectTransform& rt, 
 }
 
 bool RectTransform::screenPointToLocalPointInRectangle(const RectTransform& rt, const Vec2& screenPoint,
-                                                       const UiCamera* camera, Vec2& localPoint) {
+                                                       const Camera* camera, Vec2& localPoint) {
     Vec3 world;
     if (!screenPointToWorldPointInRectangle(rt, screenPoint, camera, world)) return false;
     Vec3 local = rt.transform().inverseTransformPoint(world);
@@ -201,7 +202,7 @@ bool RectTransform::screenPointToLocalPointInRectangle(const RectTransform& rt, 
 }
 
 bool RectTransform::rectangleContainsScreenPoint(const RectTransform& rt, const Vec2& screenPoint,
-                                                 const UiCamera* camera) {
+                                                 const Camera* camera) {
     Vec2 local;
     if (!screenPointToLocalPointInRectangle(rt, screenPoint, camera, local)) return false;
     return rt.rect().contains(local);

@@ -55,11 +55,11 @@ public:
     // Screen points (pixels, origin bottom-left) against the rectangle's
     // plane. Overlay canvases pass no camera; others pass the one that sees them.
     static bool rectangleContainsScreenPoint(const RectTransform& rt, const Vec2& screenPoint,
-                                             const UiCamera* camera = nullptr);
+                                             const Camera* camera = nullptr);
     static bool screenPointToLocalPointInRectangle(const RectTransform& rt, const Vec2& screenPoint,
-                                                   const UiCamera* camera, Vec2& localPoint);
+                                                   const Camera* camera, Vec2& localPoint);
     static bool screenPointToWorldPointInRectangle(const RectTransform& rt, const Vec2& screenPoint,
-                                                   const UiCamera* camera, Vec3& worldPoint);
+                                                   const Camera* camera, Vec3& worldPoint);
 
     // Brings the Transform's local x, y in line with the anchored position;
     // syncChain does the ancestors first so world placement is current.

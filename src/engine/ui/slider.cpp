@@ -127,7 +127,7 @@ bool Slider::mayDrag(const PointerEventData& e) const {
     return isActiveAndEnabled() && isInteractable() && e.button == PointerButton::Left;
 }
 
-void Slider::updateDrag(const PointerEventData& e, const UiCamera* camera) {
+void Slider::updateDrag(const PointerEventData& e, const Camera* camera) {
     RectTransform* handle = handleRect_.get();
     RectTransform* fill = fillRect_.get();
     RectTransform* area = handle ? handle->parentRect() : nullptr;

@@ -53,7 +53,7 @@ private:
     void set(float v, bool notify);
     float clampValue(float v) const;
     void updateVisuals();
-    void updateDrag(const PointerEventData& e, const UiCamera* camera);
+    void updateDrag(const PointerEventData& e, const Camera* camera);
     bool mayDrag(const PointerEventData& e) const;
     int axis() const;
     bool reversed() const;

@@ -167,7 +167,7 @@ void UiSystem::raycastAll(const Vec2& screenPoint, std::vector<RaycastResult>& o
     }
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
         Graphic* g = it->graphic;
-        const UiCamera* camera = nullptr;
+        const Camera* camera = nullptr;
         if (it->canvas->renderMode() == RenderMode::WorldSpace) {
             camera = it->canvas->worldCamera();
             if (!camera) continue;

@@ -7,6 +7,7 @@
 
 namespace eng {
 
+class Camera;
 class Component;
 
 // An axis-aligned rectangle: position is the minimum corner.
@@ -46,20 +47,6 @@ enum class TextAnchor {
 // top (0 upper, 0.5 middle, 1 lower) of an anchor.
 inline float anchorHorizontal(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 inline float anchorFromTop(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
-
-// A ray in world space; overlay canvases use one straight into the screen.
-struct UiRay {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};
-};
-
-// What a camera offers to the toolkit: the ray through a screen point
-// (pixels, origin at the bottom-left). Overlay canvases need none.
-class UiCamera {
-public:
-    virtual ~UiCamera() = default;
-    virtual UiRay screenPointToRay(const Vec2& screenPoint) const = 0;
-};
 
 // One vertex of a graphic's geometry, in the local space of its rectangle.
 struct UiVertex {

@@ -77,7 +77,7 @@ TEST_F(RectLayout, MovesMadeThroughTheTransformBecomeTheAnchoredPosition) {
     badge->transform().setLocalPosition({390, 290, 0});  // 10 px inside the corner on both axes
     EXPECT_NEAR(badge->anchoredPosition().x, -10, kEps);
     EXPECT_NEAR(badge->anchoredPosition().y, -10, kEps);
-    UiScreen::setSize(1000, 800);
+    Screen::setSize(1000, 800);
     w.step();
     expectRect(screenRect(*badge), {940, 740, 50, 50}, "badge after the screen grew");
 }
@@ -113,7 +113,7 @@ TEST_F(RectLayout, CanvasScalerFitsTheReferenceResolution) {
         {"constant zero is refused", {1600, 900}, ScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        UiScreen::setSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        Screen::setSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         Canvas* canvas = makeCanvas(c.label);
         auto* scaler = canvas->gameObject()->addComponent<CanvasScaler>();
         scaler->uiScaleMode = c.mode;
@@ -165,28 +165,24 @@ TEST_F(RectLayout, ScreenPointsAgainstTheRectangle) {
     EXPECT_FALSE(RectTransform::rectangleContainsScreenPoint(*r, {400, 300}));
 }
 
-namespace {
-// A camera looking along +Z from z = -10, one world unit per 100 pixels, centred on the screen.
-class OrthoCamera : public UiCamera {
-public:
-    UiRay screenPointToRay(const Vec2& p) const override {
-        return {Vec3((p.x - 400) / 100, (p.y - 300) / 100, -10), Vec3(0, 0, 1)};
-    }
-};
-}  // namespace
-
 TEST_F(RectLayout, AWorldSpaceCanvasIsHitThroughItsCamera) {
+    // An orthographic camera at z = -10 looking along +Z: 100 pixels per world unit.
+    auto* camObj = SceneObject::create("Camera");
+    camObj->transform().setPosition({0, 0, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 3;
+
     Canvas* canvas = makeCanvas("World");
     canvas->setRenderMode(RenderMode::WorldSpace);
     canvas->rectTransform()->setSizeDelta({4, 2});
     canvas->transform().setPosition({1, 0, 5});
-    OrthoCamera cam;
     Vec3 world;
-    ASSERT_TRUE(RectTransform::screenPointToWorldPointInRectangle(*canvas->rectTransform(), {500, 300}, &cam, world));
+    ASSERT_TRUE(RectTransform::screenPointToWorldPointInRectangle(*canvas->rectTransform(), {500, 300}, cam, world));
     EXPECT_NEAR(world.x, 1, kEps);
     EXPECT_NEAR(world.z, 5, kEps);
-    EXPECT_TRUE(RectTransform::rectangleContainsScreenPoint(*canvas->rectTransform(), {650, 390}, &cam));
-    EXPECT_FALSE(RectTransform::rectangleContainsScreenPoint(*canvas->rectTransform(), {250, 300}, &cam));
+    EXPECT_TRUE(RectTransform::rectangleContainsScreenPoint(*canvas->rectTransform(), {650, 390}, cam));
+    EXPECT_FALSE(RectTransform::rectangleContainsScreenPoint(*canvas->rectTransform(), {250, 300}, cam));
 }
 
 TEST_F(RectLayout, RectanglesLoadFromData) {

@@ -11,7 +11,7 @@
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_screen.h"
+#include "engine/render/camera.h"
 #include "engine/ui/ui_system.h"
 #include "support/test_world.h"
 
@@ -21,8 +21,8 @@ inline constexpr float kEps = 1e-3f;
 
 class UiTest : public ::testing::Test {
 protected:
-    UiTest() { eng::UiScreen::setSize(800, 600); }
-    ~UiTest() override { eng::UiScreen::setSize(1280, 720); }
+    // Each runtime starts with the default screen; these tests use 800 x 600.
+    UiTest() { eng::Screen::setSize(800, 600); }
 
     eng::Canvas* makeCanvas(const std::string& name, int sortingOrder = 0) {
         auto* o = eng::SceneObject::create(name);
