@@ -105,6 +105,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;  // parents before children once sorted
     std::vector<Collider*> changed;  // scratch of flush()
     bool structureDirty = false;
+    bool bodiesChanged = false;  // colliders must look for their body again
     bool bodiesSorted = true;
     uint32_t nextId = 1;
     int handler = 0;
@@ -389,6 +390,7 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
     rb->synced_ = ~0ull;
     I.bodies.push_back(rb);
     I.bodiesSorted = false;
+    I.bodiesChanged = true;
     I.structureDirty = true;
 }
 
@@ -438,6 +440,7 @@ void PhysicsWorld::flush() {
     auto& changed = I.changed;
     changed.clear();
     for (Collider* c : I.colliders) {
+        if (!c->rebuild_ && !I.bodiesChanged) continue;
         Rigidbody* rb = findBody(c);
         if (rb == c->attached_ && !c->rebuild_) continue;
         if (c->inBody_ && c->attached_) c->attached_->dirty_ = true;
@@ -466,6 +469,7 @@ void PhysicsWorld::flush() {
                          [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
         I.bodiesSorted = true;
     }
+    I.bodiesChanged = false;
     I.structureDirty = false;
 }
 

@@ -15,6 +15,17 @@
 // Static and kinematic colliders follow their transforms: before every step
 // and every query the world pushes transforms whose changeCount() moved.
 // Dynamic bodies write their pose back to their transforms after each step.
+//
+// Contacts, after each step, go to the enabled components of both colliders'
+// objects (and of the body's object when the collider sits on a child):
+//  - OnTriggerEnter / OnTriggerExit when either collider is a trigger and at
+//    least one side has a Rigidbody (kinematic counts);
+//  - OnCollisionEnter between solids when at least one side is dynamic.
+// The layer matrix applies to both. A collider that is disabled, deactivated
+// or destroyed while touching gets no OnTriggerExit (nor does the other
+// side); enabled again while still inside, it enters again. Handlers may
+// destroy or deactivate objects: calls for a collider stop once it is gone.
+// Queries ignore the matrix; they filter by their own mask.
 #include <array>
 #include <cstdint>
 #include <memory>

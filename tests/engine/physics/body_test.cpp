@@ -226,6 +226,28 @@ TEST(Body, CollidersOnChildrenMoveWithTheBody) {
               std::vector<std::string>{"Wheel"});
 }
 
+TEST(Body, BodyAddedByCodeTakesOverAStaticCollider) {
+    phys::World w;
+    phys::ground();
+    auto* col = phys::sphere("Crate", Vec3(0, 3, 0), 0.5f);
+    w.seconds(0.5f);
+    EXPECT_EQ(col->attachedRigidbody(), nullptr);
+    EXPECT_NEAR(col->transform().position().y, 3.f, 1e-6f);
+    auto* rb = phys::body(col);
+    EXPECT_EQ(col->attachedRigidbody(), rb);
+    w.seconds(1.5f);
+    EXPECT_NEAR(col->transform().position().y, 0.5f, 0.02f);
+    // Moving the shape within the body lifts the body's origin off the ground.
+    col->setCenter(Vec3(0, 0.5f, 0));
+    w.seconds(1.f);
+    EXPECT_NEAR(col->transform().position().y, 0.f, 0.02f);
+    EXPECT_NEAR(col->worldCenter().y, 0.5f, 0.02f);
+    // A dynamic body told to MovePosition is placed there.
+    rb->MovePosition(Vec3(5, 0.f, 0));
+    w.steps(1);
+    EXPECT_NEAR(rb->transform().position().x, 5.f, 1e-5f);
+}
+
 TEST(Body, ScaleAppliesToShapes) {
     phys::World w;
     phys::ground();
