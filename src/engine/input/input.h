@@ -10,7 +10,9 @@
 // friends queue events; the queue becomes the frame's state at the start of
 // the next frame (Phase::Input). Every edge is visible for exactly one frame:
 // a key pressed and released before one frame is "down" (and held) in that
-// frame and "up" in the next.
+// frame and "up" in the next. Edges hold for the whole frame, including each
+// of its physics steps. Input runs at Phase::Input order -100; handlers that
+// read it in that phase (the UI event system) use a later order.
 //
 // Screen positions are pixels with the origin at the bottom-left corner of
 // the screen, y up (backends with a top-left origin flip y).
@@ -108,8 +110,10 @@ public:
     static void touchMove(int fingerId, const Vec2& position);
     static void touchEnd(int fingerId, const Vec2& position);
     static void touchCancel(int fingerId);
-    // An analogue axis value (-1..1): gamepad sticks feed "Horizontal",
-    // "Vertical" and any other axis name.
+    // An analogue axis value (-1..1): gamepad sticks feed "Horizontal" and
+    // "Vertical" (up positive), or any other axis name. Gamepad buttons are
+    // keys JoystickButton0.. (A 0, B 1, X 2, Y 3, shoulders 4 and 5, back 6,
+    // start 7, stick presses 8 and 9).
     static void setAxis(const std::string& name, float value);
     static void focusLost();
     static void push(const InputEvent& e);
