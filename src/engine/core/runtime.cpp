@@ -471,40 +471,47 @@ std::vector<SceneObject*> Runtime::findObjectsWithTag(const std::string& t) cons
 // ---- phases ---------------------------------------------------------------------
 int Runtime::addPhaseHandler(Phase p, std::function<void()> fn, int order) {
     int id = nextHandler_++;
-    handlers_.push_back({id, p, order, std::move(fn)});
+    Handler h{id, p, order, std::move(fn)};
+    if (runningPhases_ > 0) {
+        addedHandlers_.push_back(std::move(h));  // joins after the running pass
+        return id;
+    }
+    handlers_.push_back(std::move(h));
+    mergeHandlers();
+    return id;
+}
+
+void Runtime::mergeHandlers() {
+    for (auto& h : addedHandlers_) handlers_.push_back(std::move(h));
+    addedHandlers_.clear();
+    if (handlersDirty_) {
+        std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
+        handlersDirty_ = false;
+    }
     std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler& a, const Handler& b) {
         if (a.phase != b.phase) return a.phase < b.phase;
         return a.order < b.order;
     });
-    return id;
 }
 
 void Runtime::removePhaseHandler(int id) {
+    // Marked only: the handler may be the one running right now.
     for (auto& h : handlers_)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id) h.removed = true;
+    std::erase_if(addedHandlers_, [id](const Handler& h) { return h.id == id; });
     handlersDirty_ = true;
+    if (runningPhases_ == 0) mergeHandlers();
 }
 
 void Runtime::runPhase(Phase p) {
-    if (handlersDirty_) {
-        std::erase_if(handlers_, [](const Handler& h) { return !h.fn; });
-        handlersDirty_ = false;
+    ++runningPhases_;
+    // No handler is added to or erased from handlers_ while it runs.
+    for (size_t i = 0; i < handlers_.size(); ++i) {
+        Handler& h = handlers_[i];
+        if (h.phase == p && !h.removed && h.fn) h.fn();
     }
-    // Handlers added while running wait for the next pass.
-    size_t n = handlers_.size();
-    std::vector<int> ids;
-    for (size_t i = 0; i < n; ++i)
-        if (handlers_[i].phase == p) ids.push_back(handlers_[i].id);
-    for (int id : ids) {
-        for (auto& h : handlers_)
-            if (h.id == id) {
-                if (h.fn) {
-                    auto fn = h.fn;  // the handler may remove itself
-                    fn();
-                }
-                break;
-            }
-    }
+    --runningPhases_;
+    if (runningPhases_ == 0 && (handlersDirty_ || !addedHandlers_.empty())) mergeHandlers();
 }
 
 // ---- the frame ------------------------------------------------------------------

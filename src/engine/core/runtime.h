@@ -199,6 +199,7 @@ private:
         Phase phase;
         int order;
         std::function<void()> fn;
+        bool removed = false;
     };
     struct DelayedDestroy {
         std::shared_ptr<bool> alive;
@@ -237,7 +238,10 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<Handler> handlers_;
+    std::vector<Handler> addedHandlers_;  // added while a phase runs
+    int runningPhases_ = 0;
     bool handlersDirty_ = false;
+    void mergeHandlers();
     int nextHandler_ = 1;
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> serviceOrder_;

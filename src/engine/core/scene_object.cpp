@@ -123,26 +123,38 @@ Component* SceneObject::getComponent(const std::string& className) const {
 int SceneObject::sendMessage(const std::string& op, const Arg& arg) {
     if (!activeInHierarchy_ || destroyed_) return 0;
     int n = 0;
-    // Receivers may add components; walk by index over a snapshot of the count.
+    // Receivers may add components or destroy this object outright; walk by
+    // index over a snapshot of the count and stop once the object is gone.
+    std::shared_ptr<bool> alive = alive_;
     size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
         if (c->call(op, arg)) ++n;
-        if (destroyed_) break;
+        if (!*alive || destroyed_) break;
     }
     return n;
 }
 
 int SceneObject::broadcastMessage(const std::string& op, const Arg& arg) {
+    std::shared_ptr<bool> alive = alive_;
     int n = sendMessage(op, arg);
-    for (auto* child : children()) n += child->broadcastMessage(op, arg);
+    if (!*alive) return n;
+    std::vector<Ref<SceneObject>> kids;
+    for (auto* child : children()) kids.emplace_back(child);
+    for (auto& child : kids)
+        if (child) n += child->broadcastMessage(op, arg);
     return n;
 }
 
 int SceneObject::sendMessageUpwards(const std::string& op, const Arg& arg) {
     int n = 0;
-    for (SceneObject* o = this; o; o = o->parent()) n += o->sendMessage(op, arg);
+    Ref<SceneObject> o(this);
+    while (o) {
+        Ref<SceneObject> up(o->parent());
+        n += o->sendMessage(op, arg);
+        o = up;
+    }
     return n;
 }
 

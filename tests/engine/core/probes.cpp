@@ -37,6 +37,9 @@ void Walker::describe(eng::ClassInfo<Walker>& c) {
     c.routine("Named", &Walker::Named).routine("WaitGame", &Walker::WaitGame).routine("Loop", &Walker::Loop);
 }
 
+void SelfDestroyer::describe(eng::ClassInfo<SelfDestroyer>& c) { c.operation("Death", &SelfDestroyer::Death); }
+REGISTER_COMPONENT(SelfDestroyer)
+
 void Spawner::describe(eng::ClassInfo<Spawner>&) {}
 
 REGISTER_COMPONENT(Spawner)

@@ -49,6 +49,13 @@ public:
     void TakeText(std::string t) { lastText = std::move(t); }
 };
 
+// Destroys its own object at once when told "Death".
+class SelfDestroyer : public eng::Component {
+    COMPONENT(SelfDestroyer)
+public:
+    void Death() { eng::Runtime::get().destroyImmediate(gameObject()); }
+};
+
 // Holds every kind of field the loader reads.
 enum class Mood { Calm, Angry, Sleepy };
 

@@ -170,3 +170,26 @@ TEST_F(Scheduling, DestroyedComponentGetsNoDelayedCalls) {
     w.stepSeconds(0.3f);  // a call on the freed component would be caught by the sanitizers
     EXPECT_EQ(w.find("R"), nullptr);
 }
+
+TEST_F(Scheduling, AReceiverMayDestroyItsObjectOutrightDuringAMessage) {
+    auto* o = SceneObject::create("Doomed");
+    o->addComponent<probe::SelfDestroyer>();
+    o->addComponent<probe::Receiver>();
+    auto* parent = SceneObject::create("Parent");
+    o->transform().setParent(&parent->transform());
+    EXPECT_EQ(parent->broadcastMessage("Death"), 1);  // the object is gone after the first receiver
+    EXPECT_EQ(w.find("Doomed"), nullptr);
+}
+
+TEST_F(Scheduling, PhaseHandlersMayRemoveThemselvesAndAddOthersWhileRunning) {
+    auto& rt = w.rt();
+    std::vector<std::string> got;
+    int self = 0;
+    self = rt.addPhaseHandler(Phase::Animation, [&] {
+        got.push_back("once");
+        rt.removePhaseHandler(self);
+        rt.addPhaseHandler(Phase::Animation, [&] { got.push_back("added"); });
+    });
+    w.step(3);
+    EXPECT_EQ(got, (std::vector<std::string>{"once", "added", "added"})) << "an added handler joins from the next pass";
+}
