@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -22,9 +23,8 @@ constexpr int Settle = 100;  // steps before measuring: everyone stands on the g
 
 eng::Vec3 spot(int i) { return eng::Vec3(static_cast<float>(i % 20), 0.01f, static_cast<float>(i / 20)); }
 
-void BM_PhysicsStepEngine(benchmark::State& state) {
-    eng::Log::setConsole(false);
-    eng::Runtime rt;
+// The engine world of the step benchmark.
+void buildEngineWorld() {
     auto* ground = eng::SceneObject::create("Ground");
     ground->setLayer(eng::Layers::nameToLayer("Environment"));
     ground->transform().setPosition(eng::Vec3(10, -0.5f, 5));
@@ -41,6 +41,13 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
     }
     eng::PhysicsWorld& world = eng::PhysicsWorld::current();
     for (int i = 0; i < Settle; ++i) world.step();
+}
+
+void BM_PhysicsStepEngine(benchmark::State& state) {
+    eng::Log::setConsole(false);
+    eng::Runtime rt;
+    buildEngineWorld();
+    eng::PhysicsWorld& world = eng::PhysicsWorld::current();
     for (auto _ : state) world.step();
     state.SetItemsProcessed(state.iterations() * Bodies);
     eng::Log::setConsole(true);
@@ -83,7 +90,31 @@ void BM_PhysicsStepBare(benchmark::State& state) {
     world.removeCollisionObject(&ground);
 }
 
+// What the units' per-step checks cost: each of the 200 asks a capsule
+// ground test and a downward ray against the ground layer.
+void BM_PhysicsGroundTests(benchmark::State& state) {
+    eng::Log::setConsole(false);
+    eng::Runtime rt;
+    buildEngineWorld();
+    const eng::LayerMask ground = eng::Layers::mask("Environment");
+    std::vector<eng::Collider*> found;
+    int grounded = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < Bodies; ++i) {
+            eng::Vec3 p = spot(i);
+            grounded += eng::Physics::overlapCapsule(p + eng::Vec3(0, Height / 2, 0), p + eng::Vec3(0, Radius - 0.1f, 0), Radius,
+                                                     found, ground);
+            grounded += eng::Physics::raycast(p + eng::Vec3(0, Height / 2, 0), eng::Vec3(0, -1, 0), Height / 2 + 0.1f,
+                                              ground);
+        }
+    }
+    benchmark::DoNotOptimize(grounded);
+    state.SetItemsProcessed(state.iterations() * Bodies * 2);
+    eng::Log::setConsole(true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_PhysicsGroundTests)->Name("PhysicsQuery/groundTests")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepEngine)->Name("PhysicsStep/engine")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepBare)->Name("PhysicsStep/bare")->Unit(benchmark::kMicrosecond);
