@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/data/scene_loader.h"
+#include "engine/physics/physics.h"
 #ifdef BRAWLER_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     eng::Random::seed(o.seed);
     eng::Runtime rt;
     eng::SceneLoader::install(rt);
+    eng::Physics::defineDataLayers();  // layer names the data adds
 
     std::string scene = o.scene;
     if (scene.empty()) {
