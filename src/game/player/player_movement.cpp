@@ -1,0 +1,282 @@
+#include "game/player/player_movement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/bounds.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "game/fx/global_audio_player.h"
+#include "game/player/layer_mask_field.h"
+#include "game/player/unit_animator.h"
+#include "game/progression/attributes.h"
+
+namespace game {
+
+bool PlayerMovement::isStatic = false;
+
+namespace {
+[[maybe_unused]] const bool g_reset = [] {
+    eng::Runtime::addResetHook([] { PlayerMovement::isStatic = false; });
+    return true;
+}();
+
+// Rounds half to even, so a stick deflection of 0.5 rounds to 0.
+float roundHalfEven(float v) { return std::nearbyint(v); }
+}  // namespace
+
+void PlayerMovement::describe(eng::ClassInfo<PlayerMovement>& c) {
+    c.field("animator", &PlayerMovement::animator)
+        .field("rb", &PlayerMovement::rb)
+        .field("playerState", &PlayerMovement::playerState)
+        .field("capsule", &PlayerMovement::capsule)
+        .field("walkSpeed", &PlayerMovement::walkSpeed)
+        .field("ZSpeed", &PlayerMovement::ZSpeed)
+        .field("JumpForce", &PlayerMovement::JumpForce)
+        .field("AllowAirControl", &PlayerMovement::AllowAirControl)
+        .field("AllowDepthJumping", &PlayerMovement::AllowDepthJumping)
+        .field("AirAcceleration", &PlayerMovement::AirAcceleration)
+        .field("AirMaxSpeed", &PlayerMovement::AirMaxSpeed)
+        .field("rotationSpeed", &PlayerMovement::rotationSpeed)
+        .field("jumpRotationSpeed", &PlayerMovement::jumpRotationSpeed)
+        .field("lookAheadDistance", &PlayerMovement::lookAheadDistance)
+        .field("landRecoveryTime", &PlayerMovement::landRecoveryTime)
+        .field("CollisionLayer", layerMaskField(&PlayerMovement::CollisionLayer))
+        .field("jumpUpVoice", &PlayerMovement::jumpUpVoice)
+        .field("jumpLandVoice", &PlayerMovement::jumpLandVoice)
+        .field("currentDirection", &PlayerMovement::currentDirection)
+        .field("frustrumDistance", &PlayerMovement::frustrumDistance)
+        .field("MovementStates", &PlayerMovement::MovementStates)
+        .operation("InputEvent", &PlayerMovement::InputEvent)
+        .operation("InputEventAction", &PlayerMovement::InputEventAction)
+        .operation("SetVelocity", &PlayerMovement::SetVelocity)
+        .operation("LookToDir", &PlayerMovement::LookToDir)
+        .operation("updateDirection", &PlayerMovement::updateDirection)
+        .operation("SetDirection", &PlayerMovement::SetDirection)
+        .operation("setPlayerState", &PlayerMovement::setPlayerState)
+        .operation("CancelJump", &PlayerMovement::CancelJump)
+        .operation("Death", &PlayerMovement::Death)
+        .routine("JumpRoutine", &PlayerMovement::JumpRoutine);
+}
+REGISTER_COMPONENT(PlayerMovement)
+
+void PlayerMovement::Start() {
+    if (!animator) animator = gameObject()->getComponentInChildren<UnitAnimator>(true);
+    if (!rb) rb = getComponent<eng::Rigidbody>();
+    if (!playerState) playerState = getComponent<UnitState>();
+    if (!capsule) capsule = getComponent<eng::CapsuleCollider>();
+    const std::string& n = gameObject()->name();
+    if (!animator) eng::Log::error("No animator found inside " + n);
+    if (!rb) eng::Log::error("No Rigidbody component found on " + n);
+    if (!playerState) eng::Log::error("No UnitState component found on " + n);
+    if (!capsule) eng::Log::error("No Capsule Collider found on " + n);
+}
+
+void PlayerMovement::OnEnable() {
+    moveSub_ = InputManager::onInputEvent.subscribe([this](eng::Vec2 d) { InputEvent(d); });
+    actionSub_ = InputManager::onCombatInputEvent.subscribe([this](INPUTACTION a) { InputEventAction(a); });
+}
+
+void PlayerMovement::OnDisable() {
+    InputManager::onInputEvent.unsubscribe(moveSub_);
+    InputManager::onCombatInputEvent.unsubscribe(actionSub_);
+    moveSub_ = actionSub_ = 0;
+}
+
+UNITSTATE PlayerMovement::state() const {
+    const UnitState* s = playerState.get();
+    return s ? s->currentState : UNITSTATE::IDLE;
+}
+
+float PlayerMovement::fallSpeed() const {
+    const eng::Rigidbody* body = rb.get();
+    float vy = body ? body->velocity().y : 0.f;
+    return vy + eng::Physics::gravity().y * eng::Time::fixedDeltaTime;
+}
+
+void PlayerMovement::FixedUpdate() {
+    isGrounded = IsGrounded();
+    if (UnitAnimator* a = animator.get()) {
+        a->SetAnimatorBool("isGrounded", isGrounded);
+        eng::Rigidbody* body = rb.get();
+        bool falling = !isGrounded && body && body->velocity().y < 0.1f && state() != UNITSTATE::KNOCKDOWN;
+        a->SetAnimatorBool("Falling", falling);
+        a->currentDirection = currentDirection;
+    }
+    playerInCameraView = PlayerInsideCamViewArea();
+    if (updateVelocity && inMovementState()) {
+        if (eng::Rigidbody* body = rb.get()) body->setVelocity(fixedVelocity);
+        updateVelocity = false;
+    }
+}
+
+void PlayerMovement::InputEvent(eng::Vec2 dir) {
+    inputDirection = dir;
+    if (!inMovementState() || isDead) return;
+    if (jumpInProgress)
+        MoveAirborne();
+    else
+        MoveGrounded();
+}
+
+void PlayerMovement::MoveGrounded() {
+    if (state() == UNITSTATE::LAND) return;
+    eng::Rigidbody* body = rb.get();
+    const eng::Vec2 in = inputDirection;
+    const bool inView = PlayerInsideCamViewArea();
+    if (!isStatic && body && (in.x != 0 || in.y != 0) && inView) {
+        float speedFactor = static_cast<float>(Attributes::Speed / 10 + 1);
+        float x = in.x * -walkSpeed * speedFactor;
+        float z = WallInFront() ? 0.f : in.y * -ZSpeed;
+        SetVelocity({x, fallSpeed(), z});
+        setPlayerState(UNITSTATE::WALK);
+    } else {
+        SetVelocity({0, fallSpeed(), 0});
+        setPlayerState(UNITSTATE::IDLE);
+    }
+    if (!inView && in.y != 0) {
+        if (eng::Camera* cam = eng::Camera::main()) {
+            eng::Vec3 v = (transform().position() - cam->transform().position()) * in.y;
+            v.y = fallSpeed();
+            SetVelocity(v);
+        }
+    }
+    if (in.x != 0) currentDirection = in.x > 0 ? DIRECTION::Right : DIRECTION::Left;
+    if (UnitAnimator* a = animator.get()) a->SetAnimatorFloat("MovementSpeed", body ? glm::length(body->velocity()) : 0.f);
+    LookToDir(currentDirection);
+}
+
+void PlayerMovement::MoveAirborne() {
+    if (WallInFront() || !PlayerInsideCamViewArea()) {
+        if (!updateVelocity) SetVelocity({0, fallSpeed(), 0});
+        return;
+    }
+    const eng::Vec2 in = inputDirection;
+    float rounded = roundHalfEven(-in.x);
+    DIRECTION target = currentDirection;
+    if (in.x != 0) target = static_cast<DIRECTION>(static_cast<int32_t>(rounded));
+    LookToDir(target);
+    float h = std::clamp(rounded, -1.f, 1.f);
+    eng::Rigidbody* body = rb.get();
+    eng::Vec3 v = body ? body->velocity() : eng::Vec3(0);
+    float x = std::clamp(v.x + AirMaxSpeed * h * eng::Time::fixedDeltaTime * AirAcceleration, -AirMaxSpeed,
+                         AirMaxSpeed);
+    if (updateVelocity) return;
+    float z = AllowDepthJumping ? -in.y * ZSpeed : 0.f;
+    SetVelocity({x, fallSpeed(), z});
+}
+
+void PlayerMovement::InputEventAction(INPUTACTION action) {
+    if (action != INPUTACTION::JUMP) return;
+    if (!inMovementState() || state() == UNITSTATE::JUMPING || isDead) return;
+    if (!IsGrounded()) return;
+    stopAllRoutines();
+    startRoutine(JumpRoutine(), "JumpRoutine");
+}
+
+eng::Routine PlayerMovement::JumpRoutine() {
+    jumpInProgress = true;
+    setPlayerState(UNITSTATE::JUMPING);
+    if (UnitAnimator* a = animator.get()) {
+        a->SetAnimatorBool("JumpInProgress", true);
+        a->SetAnimatorTrigger("JumpUp");
+        a->ShowDustEffectJump();
+    }
+    if (!jumpUpVoice.empty()) GlobalAudioPlayer::PlaySFXAtPosition(jumpUpVoice, transform().position());
+    co_await eng::nextPhysicsStep;
+
+    while (isGrounded) {
+        SetVelocity({0, JumpForce, 0});
+        co_await eng::nextPhysicsStep;
+    }
+    while (!isGrounded) co_await eng::nextPhysicsStep;
+
+    setPlayerState(UNITSTATE::LAND);
+    SetVelocity({0, 0, 0});
+    if (UnitAnimator* a = animator.get()) {
+        a->SetAnimatorFloat("MovementSpeed", 0);
+        a->SetAnimatorBool("JumpInProgress", false);
+        a->SetAnimatorBool("JumpKickActive", false);
+        a->ShowDustEffectLand();
+    }
+    GlobalAudioPlayer::PlaySFX("FootStep");
+    if (!jumpLandVoice.empty()) GlobalAudioPlayer::PlaySFXAtPosition(jumpLandVoice, transform().position());
+    jumpInProgress = false;
+
+    if (state() == UNITSTATE::LAND) {
+        co_await eng::WaitForSeconds(landRecoveryTime);
+        setPlayerState(UNITSTATE::IDLE);
+    }
+}
+
+void PlayerMovement::SetVelocity(eng::Vec3 velocity) {
+    fixedVelocity = velocity;
+    updateVelocity = true;
+}
+
+bool PlayerMovement::IsGrounded() {
+    const eng::CapsuleCollider* c = capsule.get();
+    if (!c) return isGrounded = false;
+    eng::Vec3 pos = transform().position();
+    float radius = c->radius();
+    eng::Vec3 top = pos + c->center();
+    eng::Vec3 bottom = pos + eng::Vec3(0, 1, 0) * (radius - 0.1f);
+    return isGrounded = eng::Physics::checkCapsule(top, bottom, radius, CollisionLayer);
+}
+
+bool PlayerMovement::WallInFront() {
+    const eng::CapsuleCollider* c = capsule.get();
+    if (!c) return false;
+    float radius = c->radius();
+    eng::Vec3 ahead = transform().position() + eng::Vec3(0, 1, 0) * (radius + 0.1f) -
+                      eng::Vec3(inputDirection.x, 0, inputDirection.y) * lookAheadDistance;
+    return eng::Physics::checkSphere(ahead, radius, CollisionLayer);
+}
+
+bool PlayerMovement::PlayerInsideCamViewArea() {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return true;
+    frustrumPlanes = eng::GeometryUtility::CalculateFrustumPlanes(*cam);
+    const eng::CapsuleCollider* c = capsule.get();
+    float edge = c ? c->radius() : 0.f;
+    eng::Bounds box(transform().position() + eng::Vec3(1, 0, 0) * dirSign(currentDirection), eng::Vec3(edge));
+    return eng::GeometryUtility::TestPlanesAABB(frustrumPlanes, box);
+}
+
+void PlayerMovement::LookToDir(DIRECTION dir) {
+    if (dir != DIRECTION::Right && dir != DIRECTION::Left) return;
+    eng::Vec3 target(0, 0, -dirSign(dir));
+    float maxRadians = (isGrounded ? rotationSpeed : jumpRotationSpeed) * eng::Time::deltaTime();
+    eng::Vec3 f = eng::math::rotateTowards(transform().forward(), target, maxRadians, 0);
+    f.y = 0;
+    if (glm::length(f) > 1e-5f) transform().setRotation(eng::math::lookRotation(glm::normalize(f)));
+    currentDirection = dir;
+}
+
+void PlayerMovement::SetDirection(DIRECTION dir) {
+    currentDirection = dir;
+    LookToDir(dir);
+}
+
+void PlayerMovement::setPlayerState(UNITSTATE s) {
+    if (UnitState* ps = playerState.get())
+        ps->currentState = s;
+    else
+        eng::Log::info("no playerState found on this gameObject");
+}
+
+void PlayerMovement::CancelJump() {
+    jumpInProgress = false;
+    stopAllRoutines();
+}
+
+void PlayerMovement::Death() {
+    isDead = true;
+    SetVelocity({0, 0, 0});
+}
+
+}  // namespace game

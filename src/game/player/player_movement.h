@@ -1,0 +1,98 @@
+#pragma once
+// Walks, turns and jumps the player's fighter. Input events become a pending
+// velocity that this component's physics step hands to the body, but only
+// while the fighter's state is one of MovementStates, so attacks, hits and
+// knock-downs freeze walking without any hand-over. Keeps the fighter inside
+// the camera's view, stops depth movement at walls, and runs the jump as a
+// routine paced by physics steps.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "game/core/input_manager.h"
+#include "game/core/unit_state.h"
+#include "game/core/unit_types.h"
+
+namespace eng {
+class Rigidbody;
+class CapsuleCollider;
+}  // namespace eng
+
+namespace game {
+
+class UnitAnimator;
+
+class PlayerMovement : public eng::Component {
+    COMPONENT(PlayerMovement)
+public:
+    eng::Ref<UnitAnimator> animator;
+    eng::Ref<eng::Rigidbody> rb;
+    eng::Ref<UnitState> playerState;
+    eng::Ref<eng::CapsuleCollider> capsule;
+    float walkSpeed = 3.0f;
+    float ZSpeed = 1.5f;
+    float JumpForce = 8.0f;
+    bool AllowAirControl = false;  // kept for the data; air steering applies regardless
+    bool AllowDepthJumping = false;
+    float AirAcceleration = 3.0f;
+    float AirMaxSpeed = 3.0f;
+    float rotationSpeed = 15.0f;      // radians per second on the ground
+    float jumpRotationSpeed = 30.0f;  // radians per second in the air
+    float lookAheadDistance = 0.2f;
+    float landRecoveryTime = 0.1f;
+    eng::LayerMask CollisionLayer = 0;
+    std::string jumpUpVoice;
+    std::string jumpLandVoice;
+    DIRECTION currentDirection = static_cast<DIRECTION>(0);
+    eng::Vec2 inputDirection{0, 0};
+    bool jumpInProgress = false;
+    bool isGrounded = false;
+    bool isDead = false;
+    eng::Vec3 fixedVelocity{0, 0, 0};
+    bool updateVelocity = false;
+    std::array<eng::Plane, 6> frustrumPlanes{};
+    bool playerInCameraView = false;
+    float frustrumDistance = 1.0f;  // kept for the data; not consulted
+    // While set, grounded walking is suppressed and the fighter idles.
+    static bool isStatic;
+    std::vector<UNITSTATE> MovementStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::JUMPING,
+                                          UNITSTATE::JUMPKICK, UNITSTATE::LAND};
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void FixedUpdate() override;
+
+    void InputEvent(eng::Vec2 dir);
+    void InputEventAction(INPUTACTION action);
+    void SetVelocity(eng::Vec3 velocity);
+    bool IsGrounded();
+    void LookToDir(DIRECTION dir);
+    void updateDirection() { LookToDir(currentDirection); }
+    void SetDirection(DIRECTION dir);
+    DIRECTION getCurrentDirection() const { return currentDirection; }
+    void setPlayerState(UNITSTATE state);
+    void CancelJump();
+    void Death();
+    bool PlayerInsideCamViewArea();
+    bool WallInFront();
+
+private:
+    void MoveGrounded();
+    void MoveAirborne();
+    eng::Routine JumpRoutine();
+    UNITSTATE state() const;
+    bool inMovementState() const { return containsState(MovementStates, state()); }
+    // Present vertical speed plus one physics step of gravity.
+    float fallSpeed() const;
+
+    eng::Event<eng::Vec2>::Id moveSub_ = 0;
+    eng::Event<INPUTACTION>::Id actionSub_ = 0;
+};
+
+}  // namespace game

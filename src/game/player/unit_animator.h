@@ -1,0 +1,71 @@
+#pragma once
+// The bridge between a fighting unit's logic (on the unit's root object) and
+// its graphics child, which carries the model, the Animator and this
+// component. Downwards it sets the state machine's parameters; upwards the
+// clips call its operations by name (hit frame, end of action, sounds,
+// pushes, camera shake, projectiles, effects), and it forwards the gameplay
+// ones to the root's PlayerCombat (root tagged "Player") or EnemyAI.
+// It also hosts the short horizontal push and the death flicker.
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/data/template.h"
+#include "game/core/unit_types.h"
+
+namespace game {
+
+class UnitAnimator : public eng::Component {
+    COMPONENT(UnitAnimator)
+public:
+    // The unit's facing as its logic last reported it; read by the push.
+    DIRECTION currentDirection = DIRECTION::Right;
+    eng::TemplateRef DustEffectLand;
+    eng::TemplateRef DustEffectJump;
+    eng::TemplateRef HitEffect;
+    eng::TemplateRef DefendEffect;
+    eng::Ref<eng::Animator> animator;
+    bool isplayer = false;
+
+    // Heights above the graphics object at which the effects appear.
+    static constexpr float HitEffectHeight = 1.6f;
+    static constexpr float DefendEffectHeight = 1.3f;
+    static constexpr float DustEffectHeight = 0.13f;
+
+    void Awake() override;
+
+    // Parameter setters; each forwards to the state machine unchanged.
+    void SetAnimatorTrigger(const std::string& triggerName);
+    void SetAnimatorBool(const std::string& name, bool state);
+    void SetAnimatorFloat(const std::string& name, float value);
+    // The state machine's bool, false without one.
+    bool GetAnimatorBool(const std::string& name);
+    void SetDirection(DIRECTION dir) { currentDirection = dir; }
+
+    // Animation events.
+    void Check4Hit();
+    void Ready();
+    void PlaySFX(const std::string& sfxName);
+    void AddForce(float force);
+    void CamShake(float intensity);
+    void SpawnProjectile(const std::string& name);
+    void ShowHitEffect();
+    void ShowDefendEffect();
+    void ShowDustEffectLand();
+    void ShowDustEffectJump();
+
+    // The death flicker; the caller starts it on a component of its own.
+    // After the delay the renderers below this object blink faster and
+    // faster for 2 s, then the unit (the parent object) is destroyed.
+    eng::Routine FlickerCoroutine(float delayBeforeStart);
+
+private:
+    eng::Routine AddForceCoroutine(float force);
+    void showEffect(const eng::TemplateRef& effect, float height, const char* what);
+    eng::SceneObject* unitRoot(const char* op);
+
+    bool reportedNoCamera_ = false;
+};
+
+}  // namespace game
