@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/common/probes.h"
+#include "game/core/input_manager.h"
+#include "game/core/ui_joystick.h"
+#include "support/test_world.h"
+
+using game::INPUTACTION;
+using game::InputManager;
+using eng::KeyCode;
+using eng::Vec2;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    test::TestWorld w;
+    std::vector<Vec2> moves;
+    std::vector<INPUTACTION> actions;
+
+    void SetUp() override {
+        InputManager::onInputEvent += [this](Vec2 d) { moves.push_back(d); };
+        InputManager::onCombatInputEvent += [this](INPUTACTION a) { actions.push_back(a); };
+    }
+    InputManager* manager(const std::string& fields, const std::string& more = "") {
+        std::string json = R"({"objects": [{"name": "Input", "components": [{"type": "InputManager", )" + fields +
+                           "}]}" + (more.empty() ? "" : ", " + more) + "]}";
+        EXPECT_TRUE(w.loadSceneJson(json));
+        return w.find("Input")->getComponent<InputManager>();
+    }
+    void hold(std::initializer_list<KeyCode> keys) {
+        for (auto k : keys) eng::InputFeed::keyDown(k);
+    }
+    void release(std::initializer_list<KeyCode> keys) {
+        for (auto k : keys) eng::InputFeed::keyUp(k);
+    }
+};
+
+TEST_F(InputTest, DirectionKeysResolveRightOverLeftAndDownOverUp) {
+    struct Case {
+        std::vector<KeyCode> keys;
+        Vec2 dir;
+    } cases[] = {
+        {{}, {0, 0}},
+        {{KeyCode::LeftArrow}, {-1, 0}},
+        {{KeyCode::RightArrow}, {1, 0}},
+        {{KeyCode::LeftArrow, KeyCode::RightArrow}, {1, 0}},
+        {{KeyCode::UpArrow}, {0, 1}},
+        {{KeyCode::DownArrow}, {0, -1}},
+        {{KeyCode::UpArrow, KeyCode::DownArrow}, {0, -1}},
+        {{KeyCode::LeftArrow, KeyCode::UpArrow}, {-1, 1}},  // not normalised
+    };
+    InputManager* im = manager(R"("UseKeyboardInput": true)");
+    w.step();
+    for (auto& c : cases) {
+        for (auto k : c.keys) eng::InputFeed::keyDown(k);
+        moves.clear();
+        w.step();
+        ASSERT_EQ(moves.size(), 1u);  // one movement event per frame
+        EXPECT_EQ(moves[0], c.dir) << c.keys.size();
+        EXPECT_EQ(im->dir, c.dir);
+        for (auto k : c.keys) eng::InputFeed::keyUp(k);
+        w.step();
+        EXPECT_EQ(moves.back(), Vec2(0, 0));
+    }
+}
+
+TEST_F(InputTest, AHeldButtonIsOneActionPerPressInKeyOrder) {
+    manager(R"("UseKeyboardInput": true)");
+    w.step();
+    hold({KeyCode::Z});
+    w.step(20);
+    EXPECT_EQ(actions, std::vector<INPUTACTION>{INPUTACTION::PUNCH});
+    release({KeyCode::Z});
+    w.step();
+    hold({KeyCode::Space, KeyCode::X, KeyCode::Z});  // all in one frame
+    w.step();
+    EXPECT_EQ(actions, (std::vector<INPUTACTION>{INPUTACTION::PUNCH, INPUTACTION::PUNCH, INPUTACTION::KICK,
+                                                 INPUTACTION::JUMP}));
+}
+
+TEST_F(InputTest, DefendFollowsTheHeldKey) {
+    manager(R"("UseKeyboardInput": true, "DefendKey": "D")");
+    w.step();
+    EXPECT_FALSE(InputManager::isDefendKeyDown());
+    hold({KeyCode::D});
+    w.step(3);
+    EXPECT_TRUE(InputManager::isDefendKeyDown());
+    release({KeyCode::D});
+    w.step();
+    EXPECT_FALSE(InputManager::defendKeyDown);
+}
+
+TEST_F(InputTest, WithoutKeyboardInputKeysRaiseNothingAndDefendKeepsItsWriter) {
+    InputManager* im = manager(R"("UseKeyboardInput": false)");
+    w.step();
+    im->OnDefendButtonPress(true);
+    hold({KeyCode::LeftArrow, KeyCode::Z, KeyCode::C});
+    w.step(3);
+    release({KeyCode::C});
+    w.step(2);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_TRUE(actions.empty());
+    EXPECT_TRUE(InputManager::defendKeyDown);
+}
+
+TEST_F(InputTest, GamepadRaisesANormalisedDirectionAndJumpWhileHeld) {
+    InputManager* im = manager(R"("UseJoypadInput": true)");
+    w.step();
+    eng::InputFeed::setAxis("Joypad Left-Right", 0.5f);
+    hold({KeyCode::JoystickButton0, KeyCode::JoystickButton2});
+    moves.clear();
+    w.step(30);
+    ASSERT_EQ(moves.size(), 30u);
+    EXPECT_NEAR(moves.back().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(moves.back().y, 0.0f, 1e-5f);
+    EXPECT_GT(im->dir.x, 0.0f);  // the axis value itself (after its dead zone) stays in dir
+    EXPECT_FLOAT_EQ(im->dir.x, eng::Input::GetAxis("Joypad Left-Right"));
+    EXPECT_LT(im->dir.x, 1.0f);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), INPUTACTION::JUMP), 30);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), INPUTACTION::PUNCH), 1);
+    eng::InputFeed::setAxis("Joypad Left-Right", 0.0f);
+    w.step(30);
+    EXPECT_EQ(moves.back(), Vec2(0, 0));
+}
+
+TEST_F(InputTest, StaticEventsWithoutSubscribersDoNothing) {
+    InputManager::onInputEvent.clear();
+    InputManager::onCombatInputEvent.clear();
+    InputManager::InputEvent({1, 0});
+    InputManager::CombatInputEvent(INPUTACTION::KICK);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_TRUE(actions.empty());
+}
+
+TEST_F(InputTest, OnScreenButtonsRaiseCombatActionsByName) {
+    InputManager* im = manager(R"("UseKeyboardInput": false)");
+    EXPECT_TRUE(im->call("CombatInputEvent", std::string("WEAPONATTACK")));
+    EXPECT_TRUE(im->call("CombatInputEvent", 4));
+    EXPECT_EQ(actions, (std::vector<INPUTACTION>{INPUTACTION::WEAPONATTACK, INPUTACTION::DEFEND}));
+}
+
+// ---- the on-screen control screen ---------------------------------------------------
+
+constexpr const char* Screens = R"({"name": "Screens", "components": [{"type": "FakeUIManager"}]})";
+
+TEST_F(InputTest, TouchControlsOpenOnceAndCloseOnlyWhenOpen) {
+    InputManager* im = manager(R"("UseTouchScreenInput": true)", Screens);
+    auto* ui = w.find("Screens")->getComponent<gametest::FakeUIManager>();
+    w.step();
+    EXPECT_TRUE(im->TouchScreenActive);
+    im->EnableDisableTouchScrn(true);
+    ASSERT_EQ(ui->calls, std::vector<std::string>{"show:TouchScreenControls:0"});
+    im->EnableDisableTouchScrn(false);
+    im->EnableDisableTouchScrn(false);
+    EXPECT_FALSE(im->TouchScreenActive);
+    EXPECT_EQ(ui->calls, (std::vector<std::string>{"show:TouchScreenControls:0", "close:TouchScreenControls"}));
+}
+
+TEST_F(InputTest, TouchControlsOffAtStartCloseNothing) {
+    InputManager* im = manager(R"("UseTouchScreenInput": false)", Screens);
+    w.step();
+    im->EnableDisableTouchScrn(false);
+    EXPECT_TRUE(w.find("Screens")->getComponent<gametest::FakeUIManager>()->calls.empty());
+}
+
+TEST_F(InputTest, WithoutAScreenManagerTouchControlsStayClosedAndKeysStillWork) {
+    InputManager* im = manager(R"("UseTouchScreenInput": true, "UseKeyboardInput": true)");
+    w.step();
+    EXPECT_FALSE(im->TouchScreenActive);
+    hold({KeyCode::RightArrow});
+    w.step();
+    EXPECT_EQ(moves.back(), Vec2(1, 0));
+    EXPECT_TRUE(w.errors().empty());
+}
+
+// ---- the stick ------------------------------------------------------------------
+
+class StickTest : public InputTest {
+protected:
+    game::UIJoystick* stick = nullptr;
+    InputManager* im = nullptr;
+
+    // A stick at (200, 150) on an overlay canvas, its knob anchored at its centre.
+    void build(bool withManager = true) {
+        std::string input = withManager ? R"({"name": "Input", "components": [{"type": "InputManager"}]},)" : "";
+        ASSERT_TRUE(w.loadSceneJson(R"({"objects": [)" + input + R"(
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "Stick", "components": [
+                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [120, 120],
+                  "anchoredPosition": [200, 150]},
+                 {"type": "UIJoystick", "handle": "@/Canvas/Stick/Knob:RectTransform"}],
+               "children": [{"name": "Knob", "components": [
+                 {"type": "RectTransform", "sizeDelta": [40, 40]}]}]}]}]})"));
+        stick = w.find("/Canvas/Stick")->getComponent<game::UIJoystick>();
+        if (withManager) im = w.find("Input")->getComponent<InputManager>();
+        w.step();
+    }
+    eng::PointerEventData at(Vec2 p) {
+        eng::PointerEventData e;
+        e.position = p;
+        e.pressPosition = p;
+        return e;
+    }
+    Vec2 knob() { return stick->handle->anchoredPosition(); }
+};
+
+TEST_F(StickTest, TheKnobFollowsThePointerWithinItsRadius) {
+    build();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->inputmanager.get(), im);
+    auto e = at({210, 150});
+    stick->OnPointerDown(e);
+    EXPECT_NEAR(knob().x, 10, 1e-3f);
+    EXPECT_NEAR(im->dir.x, 1, 1e-5f);  // direction only
+    EXPECT_FALSE(stick->returnToStartPos);
+
+    auto far = at({200 + 300, 150 + 400});
+    stick->OnDrag(far);
+    EXPECT_NEAR(glm::length(knob()), 40, 1e-3f);
+    EXPECT_NEAR(knob().x, 24, 1e-3f);
+    EXPECT_NEAR(knob().y, 32, 1e-3f);
+    EXPECT_NEAR(im->dir.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(im->dir.y, 0.8f, 1e-5f);
+    EXPECT_TRUE(moves.empty() || moves.back() == Vec2(0, 0));  // the stick raises no event
+}
+
+TEST_F(StickTest, CoordinatesAreTheOffsetInTheUnitDisc) {
+    build();
+    struct Case {
+        Vec2 offset, coords;
+    } cases[] = {{{20, 0}, {0.5f, 0}}, {{40, 0}, {1, 0}}, {{0, -10}, {0, -0.25f}}, {{0, 0}, {0, 0}}};
+    for (auto c : cases) {
+        stick->handle->setAnchoredPosition(c.offset);
+        EXPECT_NEAR(stick->Coordinates().x, c.coords.x, 1e-5f);
+        EXPECT_NEAR(stick->Coordinates().y, c.coords.y, 1e-5f);
+    }
+}
+
+TEST_F(StickTest, ReleasedTheKnobDecaysAndHoldsStillAtTimeScaleZero) {
+    build();
+    auto e = at({240, 150});
+    stick->OnPointerDown(e);
+    stick->OnPointerUp(e);
+    w.step();
+    EXPECT_NEAR(knob().x, 40 * (1 - 8.0f / 60), 1e-3f);
+    EXPECT_EQ(im->dir, Vec2(0, 0));
+    w.rt().setTimeScale(0);
+    float held = knob().x;
+    w.step(10);
+    EXPECT_FLOAT_EQ(knob().x, held);
+    w.rt().setTimeScale(1);
+    w.stepSeconds(2);
+    EXPECT_LT(knob().x, 1e-5f);
+    EXPECT_GE(knob().x, 0.0f);
+}
+
+TEST_F(StickTest, ALongFrameDoesNotThrowTheKnobPastTheCentre) {
+    build();
+    auto e = at({240, 150});
+    stick->OnPointerDown(e);
+    stick->OnPointerUp(e);
+    w.step(1, 0.5f);  // 8 × 0.5 = 4 would overshoot to -120
+    EXPECT_GE(knob().x, 0.0f);
+    EXPECT_LE(knob().x, 40.0f);
+}
+
+TEST_F(StickTest, WithoutAnInputManagerTheKnobStillMoves) {
+    build(false);
+    EXPECT_EQ(stick->inputmanager.get(), nullptr);
+    auto e = at({180, 150});
+    stick->OnPointerDown(e);
+    EXPECT_NEAR(knob().x, -20, 1e-3f);
+    EXPECT_TRUE(w.errors().empty());
+}
+
+}  // namespace
