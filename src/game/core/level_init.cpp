@@ -9,6 +9,7 @@
 #include "game/core/ui_manager_base.h"
 #include "game/fx/audio_player.h"
 #include "game/fx/camera_follow.h"
+#include "game/progression/attributes.h"
 
 namespace game {
 
@@ -40,6 +41,9 @@ void LevelInit::Awake() {
     instance = this;
     settings = GameSettings::Load();
     if (settings) eng::Time::setTimeScale(settings->timeScale);
+    // The attribute levels are loaded at every level start, not only when the
+    // attribute panel is first hidden, so the first level of a run has them too.
+    Attributes::InitData();
 
     eng::Runtime& rt = eng::Runtime::get();
     pendingHandler_ = rt.addPhaseHandler(eng::Phase::Input, [this] {

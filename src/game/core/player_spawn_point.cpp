@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "game/core/global_player_data.h"
+#include "game/progression/attributes.h"
 
 namespace game {
 
@@ -12,6 +13,9 @@ void PlayerSpawnPoint::describe(eng::ClassInfo<PlayerSpawnPoint>& c) {
 REGISTER_COMPONENT(PlayerSpawnPoint)
 
 void PlayerSpawnPoint::Awake() {
+    // The new fighter's health reads the Life level at its creation; load the
+    // stored levels first, whichever of the bootstrap and the spawn runs first.
+    Attributes::InitData();
     if (GlobalPlayerData::Player1Prefab)
         loadPlayer(GlobalPlayerData::Player1Prefab);
     else if (defaultPlayerPrefab)

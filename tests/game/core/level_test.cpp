@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/data/resources.h"
+#include "engine/data/settings_store.h"
 #include "engine/data/template.h"
 #include "game/common/probes.h"
 #include "game/core/global_player_data.h"
@@ -16,6 +17,7 @@
 #include "game/fx/audio_player.h"
 #include "game/fx/camera_follow.h"
 #include "game/fx/global_audio_player.h"
+#include "game/progression/attributes.h"
 #include "support/test_world.h"
 
 using namespace game;
@@ -176,6 +178,14 @@ TEST_F(LevelTest, WithoutAChoiceTheDefaultFighterStandsOnTheSpawnPoint) {
     EXPECT_EQ(player->parent()->transform().position(), eng::Vec3(0, 0, 0));  // the root keeps its place
     EXPECT_NE(player->getComponent<HealthSystem>(), nullptr);
     EXPECT_TRUE(w.errors().empty());
+}
+
+TEST_F(LevelTest, TheFirstLevelOfARunAlreadyHasTheStoredLifeLevel) {
+    eng::SettingsStore::setInt("att_Life", 5);  // stored by an earlier run; nothing has loaded it yet
+    ASSERT_TRUE(w.loadSceneJson(SpawnScene));
+    auto* health = eng::SceneObject::findWithTag("Player")->getComponent<HealthSystem>();
+    EXPECT_EQ(health->MaxHp, 30 + 2 * 5);
+    EXPECT_EQ(Attributes::Life, 5);
 }
 
 TEST_F(LevelTest, TheChosenFighterWinsOverTheDefault) {
