@@ -360,6 +360,7 @@ def build_template(f, controller):
     cap = f["capsule"]
     movement = dict(f["movement"])
     movement["CollisionLayer"] = ["Environment"]
+    movement["currentDirection"] = "Right"
     combat = dict(f["combat"])
     combat.update({
         "weaponBone": "@/Player/" + WEAPON_BONE,

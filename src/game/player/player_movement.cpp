@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/math_utilities.h"
 #include "game/fx/global_audio_player.h"
 #include "game/player/layer_mask_field.h"
 #include "game/player/unit_animator.h"
@@ -249,11 +250,15 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
 
 void PlayerMovement::LookToDir(DIRECTION dir) {
     if (dir != DIRECTION::Right && dir != DIRECTION::Left) return;
-    eng::Vec3 target(0, 0, -dirSign(dir));
+    // Turned about the up axis only (also from facing exactly the other way).
     float maxRadians = (isGrounded ? rotationSpeed : jumpRotationSpeed) * eng::Time::deltaTime();
-    eng::Vec3 f = eng::math::rotateTowards(transform().forward(), target, maxRadians, 0);
-    f.y = 0;
-    if (glm::length(f) > 1e-5f) transform().setRotation(eng::math::lookRotation(glm::normalize(f)));
+    eng::Vec3 f = transform().forward();
+    float yaw = std::atan2(f.x, f.z);
+    float targetYaw = dir == DIRECTION::Right ? 0.f : MathUtilities::PI;  // looking along (0, 0, -dir)
+    float delta = std::remainder(targetYaw - yaw, 2 * MathUtilities::PI);
+    if (std::abs(std::abs(delta) - MathUtilities::PI) < 1e-4f) delta = MathUtilities::PI;  // half a turn: always the same way round
+    yaw += std::clamp(delta, -maxRadians, maxRadians);
+    transform().setRotation(eng::math::lookRotation(eng::Vec3(std::sin(yaw), 0, std::cos(yaw))));
     currentDirection = dir;
 }
 
