@@ -1,6 +1,6 @@
 #include "game/core/damage_object.h"
 
-#include "engine/core/component.h"
+#include "game/core/record_registration.h"
 
 namespace game {
 
@@ -19,6 +19,6 @@ void DamageObject::describe(eng::ClassInfo<DamageObject>& c) {
         .field("collHeight", &DamageObject::collHeight)
         .field("inflictor", &DamageObject::inflictor);
 }
-REGISTER_RECORD(DamageObject)
+REGISTER_GAME_RECORD(DamageObject)
 
 }  // namespace game

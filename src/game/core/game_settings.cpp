@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/component.h"
+#include "game/core/record_registration.h"
 #include "engine/core/log.h"
 #include "engine/data/resources.h"
 
@@ -22,7 +22,7 @@ void GameSettings::describe(eng::ClassInfo<GameSettings>& c) {
         .field("MusicVolume", &GameSettings::MusicVolume)
         .field("SFXVolume", &GameSettings::SFXVolume);
 }
-REGISTER_RECORD(GameSettings)
+REGISTER_GAME_RECORD(GameSettings)
 
 std::shared_ptr<GameSettings> GameSettings::loadResource(const std::string& name, std::string& err) {
     auto json = eng::Resources::loadJson(name);

@@ -1,6 +1,6 @@
 #include "game/fx/audio_item.h"
 
-#include "engine/core/component.h"
+#include "game/core/record_registration.h"
 
 namespace game {
 
@@ -20,6 +20,6 @@ void AudioItem::describe(eng::ClassInfo<AudioItem>& c) {
                })
         .field("lastTimePlayed", &AudioItem::lastTimePlayed);
 }
-REGISTER_RECORD(AudioItem)
+REGISTER_GAME_RECORD(AudioItem)
 
 }  // namespace game
