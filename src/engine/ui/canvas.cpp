@@ -44,16 +44,22 @@ void Canvas::setOverrideSorting(bool on) {
     if (isActiveAndEnabled()) UiSystem::get().canvasesChanged();
 }
 
+Canvas* Canvas::enabledCanvasOn(const SceneObject* obj) {
+    RectTransform* rt = RectTransform::on(obj);
+    Canvas* c = rt ? rt->canvasHere() : nullptr;
+    return c && c->enabled() ? c : nullptr;
+}
+
 bool Canvas::isRootCanvas() const {
     for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) return false;
+        if (enabledCanvasOn(o)) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) root = c;
+        if (Canvas* c = enabledCanvasOn(o)) root = c;
     return const_cast<Canvas*>(root);
 }
 
@@ -61,7 +67,7 @@ const Canvas* Canvas::sortingCanvas() const {
     if (overrideSorting_) return this;
     const Canvas* at = this;
     for (SceneObject* o = gameObject()->parent(); o; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) {
+        if (Canvas* c = enabledCanvasOn(o)) {
             at = c;
             if (c->overrideSorting_) break;
         }
@@ -115,8 +121,13 @@ bool Canvas::place() {
 }
 
 void Canvas::Awake() {
-    rectTransform();
+    RectTransform* rt = rectTransform();
+    if (!rt->canvas_) rt->canvas_ = this;
     UiSystem::get();
+}
+
+void Canvas::OnDestroy() {
+    if (rect_ && rect_->canvas_ == this) rect_->canvas_ = nullptr;
 }
 
 void Canvas::OnEnable() {

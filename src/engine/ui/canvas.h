@@ -55,8 +55,10 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    static Canvas* enabledCanvasOn(const SceneObject* obj);
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;

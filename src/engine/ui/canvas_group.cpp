@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/rect_transform.h"
 
 namespace eng {
 
@@ -16,10 +17,19 @@ REGISTER_COMPONENT(CanvasGroup)
 
 void CanvasGroup::setAlpha(float a) { alpha_ = std::clamp(a, 0.f, 1.f); }
 
-void CanvasGroup::apply(const SceneObject* obj, State& state) {
-    for (const auto& c : obj->components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-        if (!g || g->isDestroyed() || !g->enabled()) continue;
+void CanvasGroup::Awake() {
+    rect_ = RectTransform::of(gameObject());
+    rect_->groups_.push_back(this);
+}
+
+void CanvasGroup::OnDestroy() {
+    if (rect_) std::erase(rect_->groups_, this);
+}
+
+void CanvasGroup::apply(const RectTransform* rect, State& state) {
+    if (!rect) return;
+    for (const CanvasGroup* g : rect->groups()) {
+        if (g->isDestroyed() || !g->enabled()) continue;
         if (g->ignoreParentGroups_) state = State{};
         // Alpha read from data is not clamped on load; clamp where it is used.
         state.alpha *= std::clamp(g->alpha_, 0.f, 1.f);
@@ -29,16 +39,16 @@ void CanvasGroup::apply(const SceneObject* obj, State& state) {
 }
 
 CanvasGroup::State CanvasGroup::stateAt(const SceneObject* obj) {
-    // Walk up to the first group that ignores its parents, then fold downwards.
-    const SceneObject* chain[64];
+    // Up to the first group that ignores its parents, then folded downwards.
+    const RectTransform* chain[64];
     int n = 0;
     for (const SceneObject* o = obj; o && n < 64; o = o->parent()) {
-        chain[n++] = o;
+        const RectTransform* rt = RectTransform::on(o);
+        if (!rt || rt->groups().empty()) continue;
+        chain[n++] = rt;
         bool stop = false;
-        for (const auto& c : o->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && !g->isDestroyed() && g->enabled() &&
-                                                                     g->ignoreParentGroups_)
-                stop = true;
+        for (const CanvasGroup* g : rt->groups())
+            if (!g->isDestroyed() && g->enabled() && g->ignoreParentGroups_) stop = true;
         if (stop) break;
     }
     State s;

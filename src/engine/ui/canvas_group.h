@@ -6,6 +6,7 @@
 
 namespace eng {
 
+class RectTransform;
 class SceneObject;
 
 class CanvasGroup : public Component, public Fadable {
@@ -32,13 +33,17 @@ public:
     };
     static State stateAt(const SceneObject* obj);
     // Folds the enabled groups of one object into a state inherited from above.
-    static void apply(const SceneObject* obj, State& state);
+    static void apply(const RectTransform* rect, State& state);
+
+    void Awake() override;
+    void OnDestroy() override;
 
 private:
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+    RectTransform* rect_ = nullptr;
 };
 
 }  // namespace eng

@@ -78,6 +78,7 @@ void CanvasUpdateRegistry::performUpdate() {
     if (updating_) return;
     updating_ = true;
     ++updates_;
+    lastFrame_ = rt_.frameCount();
     UiSystem& ui = rt_.service<UiSystem>();
     ui.placeCanvases();
 

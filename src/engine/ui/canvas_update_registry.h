@@ -39,8 +39,9 @@ public:
     // Places the canvases and rebuilds whatever is queued, now.
     void performUpdate();
     void forceRebuild() { performUpdate(); }
-    // Number of updates run so far.
+    // Number of updates run so far, and the frame of the last one.
     uint64_t updateCount() const { return updates_; }
+    uint64_t lastUpdateFrame() const { return lastFrame_; }
 
 private:
     Runtime& rt_;
@@ -49,6 +50,7 @@ private:
     bool rebuildingGraphics_ = false;
     bool updating_ = false;
     uint64_t updates_ = 0;
+    uint64_t lastFrame_ = ~0ull;
     std::vector<ICanvasElement*> layout_;
     std::vector<ICanvasElement*> graphic_;
     std::vector<ICanvasElement*> work_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -23,7 +24,8 @@ RectTransform* Graphic::rectTransform() const {
 
 Canvas* Graphic::canvas() const {
     for (SceneObject* o = gameObject(); o; o = o->parent())
-        if (auto* c = o->getComponent<Canvas>(); c && c->enabled()) return c;
+        if (RectTransform* rt = RectTransform::on(o))
+            if (Canvas* c = rt->canvasHere(); c && c->enabled()) return c;
     return nullptr;
 }
 
@@ -129,7 +131,10 @@ void Graphic::rebuild(CanvasUpdate stage) {
 }
 
 void Graphic::Awake() {
-    rectTransform();
+    RectTransform* rt = rectTransform();
+    if (!rt->graphic_) rt->graphic_ = this;
+    else if (rt->graphic_ != this)
+        Log::error("\"" + gameObject()->path() + "\" already has a graphic; its " + classInfo().name() + " is not drawn");
     UiSystem::get();
 }
 
@@ -140,6 +145,17 @@ void Graphic::OnDisable() {
     if (rect_ && !rect_->isDestroyed()) LayoutRebuilder::markLayoutForRebuild(rect_);
 }
 
-void Graphic::OnDestroy() { CanvasUpdateRegistry::unregisterElement(this); }
+void Graphic::OnDestroy() {
+    CanvasUpdateRegistry::unregisterElement(this);
+    if (!rect_ || rect_->graphic_ != this) return;
+    rect_->graphic_ = nullptr;
+    // A graphic that was turned away takes the place.
+    for (const auto& c : gameObject()->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g != this && !g->isDestroyed()) {
+            rect_->graphic_ = g;
+            g->setAllDirty();
+            break;
+        }
+}
 
 }  // namespace eng

@@ -8,12 +8,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/fadable.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_types.h"
 
 namespace eng {
 
 class Canvas;
-class RectTransform;
+class Image;
+class Text;
 
 class Graphic : public Component, public ICanvasElement, public Fadable {
 public:
@@ -46,6 +48,10 @@ public:
     // Triangles (three vertices each) in the rectangle's local space, rebuilt
     // when the graphic or its rectangle's size changed.
     const std::vector<UiVertex>& geometry() const;
+    // The kinds the renderer draws differently (no type casts in the draw loop).
+    virtual const Image* asImage() const { return nullptr; }
+    virtual const Text* asText() const { return nullptr; }
+
     // Whether a screen point hits this graphic (its rectangle by default).
     virtual bool raycast(const Vec2& screenPoint, const Camera* camera) const;
 

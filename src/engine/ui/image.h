@@ -61,6 +61,7 @@ public:
     float preferredHeight() const override { return nativeSize().y; }
 
     void OnEnable() override;
+    const Image* asImage() const override { return this; }
 
 protected:
     void populate(const Rect& r, std::vector<UiVertex>& out) const override;

@@ -106,7 +106,7 @@ void LayoutRebuilder::markLayoutForRebuild(RectTransform* rect) {
     if (!rect || rect->isDestroyed() || !rect->gameObject() || !rect->gameObject()->activeInHierarchy()) return;
     RectTransform* root = rect;
     bool valid = true;
-    for (RectTransform* p = rect->parentRect(); valid && p && !p->gameObject()->getComponent<Canvas>();
+    for (RectTransform* p = rect->parentRect(); valid && p && !p->canvasHere();
          p = p->parentRect()) {
         valid = hasActive<ILayoutGroup>(p->gameObject());
         if (valid) root = p;

@@ -32,9 +32,17 @@ REGISTER_COMPONENT(RectTransform)
 uint64_t RectTransform::layoutStamp() { return g_layoutStamp; }
 void RectTransform::bumpLayoutStamp() { ++g_layoutStamp; }
 
+RectTransform* RectTransform::on(const SceneObject* obj) {
+    if (!obj) return nullptr;
+    const ClassInfoBase& mine = staticClassInfo();
+    for (const auto& c : obj->components())
+        if (&c->classInfo() == &mine && !c->isDestroyed()) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
 RectTransform* RectTransform::of(SceneObject* obj) {
     if (!obj) return nullptr;
-    if (auto* rt = obj->getComponent<RectTransform>()) return rt;
+    if (auto* rt = on(obj)) return rt;
     return obj->addComponent<RectTransform>();
 }
 
@@ -43,7 +51,7 @@ RectTransform* RectTransform::parentRect() const {
     if (p != parentTransform_ || parentVersion_ != g_structureVersion) {
         parentTransform_ = p;
         parentVersion_ = g_structureVersion;
-        parentRect_ = p ? p->gameObject()->getComponent<RectTransform>() : nullptr;
+        parentRect_ = p ? on(p->gameObject()) : nullptr;
     }
     return parentRect_;
 }

@@ -9,12 +9,16 @@
 // Rectangles are in the local space of their object, relative to the pivot.
 // Under an overlay canvas world space is screen pixels (origin bottom-left).
 #include <array>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/ui/ui_types.h"
 
 namespace eng {
 
+class Canvas;
+class CanvasGroup;
+class Graphic;
 class Transform;
 
 class RectTransform : public Component, public ICanvasElement {
@@ -23,6 +27,14 @@ class RectTransform : public Component, public ICanvasElement {
 public:
     // The rectangle of `obj`, added when it has none.
     static RectTransform* of(SceneObject* obj);
+    // The rectangle of `obj` or null (a fast look-up, no type casts).
+    static RectTransform* on(const SceneObject* obj);
+
+    // The user-interface parts of this object, kept here so traversals need
+    // no look-ups: its graphic (one per object), its canvas, its groups.
+    Graphic* graphic() const { return graphic_; }
+    Canvas* canvasHere() const { return canvas_; }
+    const std::vector<CanvasGroup*>& groups() const { return groups_; }
 
     const Vec2& anchorMin() const { return anchorMin_; }
     const Vec2& anchorMax() const { return anchorMax_; }
@@ -81,6 +93,8 @@ public:
 
 private:
     friend class Canvas;
+    friend class CanvasGroup;
+    friend class Graphic;
     template <class F>
     void change(F&& apply);
     Vec2 anchorReference() const;
@@ -102,6 +116,10 @@ private:
     mutable RectTransform* parentRect_ = nullptr;
     mutable const Transform* parentTransform_ = nullptr;
     mutable uint64_t parentVersion_ = 0;
+
+    Graphic* graphic_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    std::vector<CanvasGroup*> groups_;
 };
 
 }  // namespace eng

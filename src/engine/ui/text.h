@@ -61,6 +61,7 @@ public:
     float preferredHeight() const override;
 
     void OnEnable() override;
+    const Text* asText() const override { return this; }
 
 protected:
     void populate(const Rect& r, std::vector<UiVertex>& out) const override;

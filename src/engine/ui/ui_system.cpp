@@ -36,6 +36,16 @@ void UiSystem::removeCanvas(Canvas* c) {
 }
 
 namespace {
+// The corners of a local rectangle (z = 0) under an affine matrix, in the
+// order bottom-left, top-left, top-right, bottom-right.
+void worldCorners(const Mat4& m, const Rect& r, std::array<Vec3, 4>& out) {
+    const Vec3 x(m[0]), y(m[1]), t(m[3]);
+    out[0] = t + x * r.xMin() + y * r.yMin();
+    out[1] = out[0] + y * r.height;
+    out[3] = out[0] + x * r.width;
+    out[2] = out[3] + y * r.height;
+}
+
 // Sibling indices from the scene root down; compares in hierarchy order.
 int hierarchyPath(const Runtime& rt, const SceneObject* obj, std::array<int, 16>& path) {
     const SceneObject* chain[64];
@@ -59,12 +69,15 @@ void UiSystem::sortRoots() {
         k.length = hierarchyPath(rt_, c->gameObject(), k.path);
         keys_.push_back(k);
     }
-    std::stable_sort(keys_.begin(), keys_.end(), [](const RootKey& a, const RootKey& b) {
+    auto before = [](const RootKey& a, const RootKey& b) {
         if (a.canvas->sortingOrder() != b.canvas->sortingOrder())
             return a.canvas->sortingOrder() < b.canvas->sortingOrder();
         return std::lexicographical_compare(a.path.begin(), a.path.begin() + a.length, b.path.begin(),
                                             b.path.begin() + b.length);
-    });
+    };
+    // A handful of canvases: an insertion sort, which needs no scratch memory.
+    for (size_t i = 1; i < keys_.size(); ++i)
+        for (size_t j = i; j > 0 && before(keys_[j], keys_[j - 1]); --j) std::swap(keys_[j], keys_[j - 1]);
     roots_.clear();
     for (auto& k : keys_) roots_.push_back(k.canvas);
 }
@@ -89,22 +102,14 @@ void UiSystem::placeCanvases() {
 
 void UiSystem::visit(SceneObject* obj, Canvas* root, bool isRoot, CanvasGroup::State state, int pass) {
     if (!obj->activeInHierarchy()) return;
-    RectTransform* rt = nullptr;
-    for (const auto& c : obj->components()) {
-        Component* comp = c.get();
-        if (comp->isDestroyed()) continue;
+    if (RectTransform* rt = RectTransform::on(obj)) {
         if (!isRoot)
-            if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested->enabled() && nested->overrideSorting())
+            if (Canvas* nested = rt->canvasHere(); nested && nested->enabled() && nested->overrideSorting())
                 return;  // drawn on its own, in its own place in the order
-        if (!rt) rt = dynamic_cast<RectTransform*>(comp);
-    }
-    CanvasGroup::apply(obj, state);
-    if ((pass & Sync) && rt) rt->syncPosition();
-    if (pass & (Draw | Raycast)) {
-        const auto& comps = obj->components();
-        for (size_t i = 0; i < comps.size(); ++i) {
-            auto* g = dynamic_cast<Graphic*>(comps[i].get());
-            if (!g || !g->isActiveAndEnabled()) continue;
+        if (!rt->groups().empty()) CanvasGroup::apply(rt, state);
+        if (pass & Sync) rt->syncPosition();
+        Graphic* g = rt->graphic();
+        if ((pass & (Draw | Raycast)) && g && g->isActiveAndEnabled()) {
             if (pass & Draw) emitDraw(g, root, state.alpha);
             if ((pass & Raycast) && g->raycastTarget() && state.blocksRaycasts) targets_.push_back({g, root, depth_});
             ++depth_;
@@ -120,35 +125,38 @@ void UiSystem::emitDraw(Graphic* g, Canvas* root, float groupAlpha) {
     RectTransform* rt = g->rectTransform();
     if (!rt) return;
     UiDrawItem item;
-    if (auto* text = dynamic_cast<const Text*>(g)) {
+    if (const Text* text = g->asText()) {
         if (!text->fontForDrawing() || text->layout().lines.empty()) return;
         item.kind = UiDrawItem::Kind::Text;
         item.text = text;
     } else {
         if (g->geometry().empty()) return;
         item.kind = UiDrawItem::Kind::Image;
-        item.image = dynamic_cast<const Image*>(g);
+        item.image = g->asImage();
     }
     item.graphic = g;
     item.canvas = root;
     item.sortingOrder = root->sortingOrder();
     item.localToScreen = rt->transform().localToWorldMatrix();
     item.rect = rt->rect();
-    const Rect& r = item.rect;
-    const Vec3 local[4] = {{r.xMin(), r.yMin(), 0}, {r.xMin(), r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.yMin(), 0}};
-    for (int i = 0; i < 4; ++i) item.corners[static_cast<size_t>(i)] = Vec3(item.localToScreen * Vec4(local[i], 1));
+    worldCorners(item.localToScreen, item.rect, item.corners);
     item.color = color;
     item.pixelsPerUnit = root->scaleFactor();
     items_.push_back(item);
 }
 
 const std::vector<UiDrawItem>& UiSystem::drawList() {
-    rt_.service<CanvasUpdateRegistry>().performUpdate();
+    // The frame's rebuild has usually run already; redo it only for changes made since.
+    auto& reg = rt_.service<CanvasUpdateRegistry>();
+    if (reg.lastUpdateFrame() != rt_.frameCount() || !reg.layoutQueue().empty() || !reg.graphicQueue().empty())
+        reg.performUpdate();
+    else
+        placeCanvases();
     items_.clear();
     depth_ = 0;
     for (Canvas* root : drawRoots()) {
         SceneObject* o = root->gameObject();
-        visit(o, root, true, o->parent() ? CanvasGroup::stateAt(o->parent()) : CanvasGroup::State{}, Draw);
+        visit(o, root, true, o->parent() ? CanvasGroup::stateAt(o->parent()) : CanvasGroup::State{}, Sync | Draw);
     }
     return items_;
 }
@@ -172,9 +180,17 @@ void UiSystem::raycastAll(const Vec2& screenPoint, std::vector<RaycastResult>& o
             camera = it->canvas->worldCamera();
             if (!camera) continue;
         } else {
+            const Mat4& m = g->transform().localToWorldMatrix();
             // A graphic turned away from the screen is not hit.
-            Vec3 facing = g->transform().rotation() * Vec3(0, 0, 1);
-            if (facing.z <= 0) continue;
+            if (m[2].z <= 0) continue;
+            // Outside the box around its corners: no need for the exact test.
+            if (RectTransform* rt = g->rectTransform()) {
+                std::array<Vec3, 4> c;
+                worldCorners(m, rt->rect(), c);
+                Vec2 lo = glm::min(glm::min(Vec2(c[0]), Vec2(c[1])), glm::min(Vec2(c[2]), Vec2(c[3])));
+                Vec2 hi = glm::max(glm::max(Vec2(c[0]), Vec2(c[1])), glm::max(Vec2(c[2]), Vec2(c[3])));
+                if (screenPoint.x < lo.x || screenPoint.y < lo.y || screenPoint.x > hi.x || screenPoint.y > hi.y) continue;
+            }
         }
         if (!g->raycast(screenPoint, camera)) continue;
         RaycastResult r;

@@ -111,3 +111,19 @@ TEST_F(DrawList, ItemsCarryScreenCornersAndTheCanvasScale) {
     EXPECT_NEAR(items[0].corners[0].x, pivot.x, 1e-3f) << "the bottom edge now runs upwards";
     EXPECT_NEAR(items[0].corners[0].y, pivot.y - 200, 1e-3f);
 }
+
+TEST_F(DrawList, AnObjectDrawsOneGraphic) {
+    Canvas* c = makeCanvas("Canvas");
+    Image* img = image("Icon", c->gameObject());
+    auto* label = img->gameObject()->addComponent<Text>();
+    label->setText("x");
+    ASSERT_EQ(w.errors().size(), 1u);
+    EXPECT_NE(w.errors()[0].find("/Canvas/Icon"), std::string::npos) << w.errors()[0];
+    EXPECT_EQ(order(), (std::vector<std::string>{"Icon"}));
+    EXPECT_EQ(UiSystem::get().drawList()[0].kind, UiDrawItem::Kind::Image);
+    // With the image gone the text takes its place.
+    SceneObject::destroy(img);
+    w.step();
+    ASSERT_EQ(order(), (std::vector<std::string>{"Icon"}));
+    EXPECT_EQ(UiSystem::get().drawList()[0].kind, UiDrawItem::Kind::Text);
+}
