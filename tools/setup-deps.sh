@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
-  sox libsox-fmt-all
+  sox libsox-fmt-all ccache
 )
 
 missing=()

@@ -9,13 +9,27 @@
 
 namespace eng {
 namespace {
+// Never destroyed: the tables stay valid (and reachable) until the process ends.
 std::map<std::string, ClassInfoBase*>& registry() {
-    static std::map<std::string, ClassInfoBase*> r;
-    return r;
+    static auto* r = new std::map<std::string, ClassInfoBase*>();
+    return *r;
+}
+std::vector<ClassInfoBase*>& shadowed() {
+    static auto* s = new std::vector<ClassInfoBase*>();
+    return *s;
 }
 }  // namespace
 
-void ClassInfoBase::registerClass(ClassInfoBase* info) { registry()[info->name_] = info; }
+void ClassInfoBase::registerClass(ClassInfoBase* info) {
+    auto& r = registry();
+    if (r.count(info->name_)) {
+        // Two classes under one name: data could not tell them apart.
+        std::fprintf(stderr, "error: two classes registered as \"%s\"; the first is kept\n", info->name_.c_str());
+        shadowed().push_back(info);
+        return;
+    }
+    r[info->name_] = info;
+}
 
 const ClassInfoBase* ClassInfoBase::find(const std::string& name) {
     auto& r = registry();

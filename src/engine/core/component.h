@@ -107,7 +107,7 @@ private:
 // Records (non-component classes with describe) registered for lookup by name.
 #define REGISTER_RECORD(T)                                                        \
     namespace {                                                                   \
-    [[maybe_unused]] const ::eng::ClassInfoBase* g_registered_##T = ::eng::ClassInfo<T>::registerSelf(#T, false); \
+    [[maybe_unused]] const ::eng::ClassInfoBase* const g_registered_##T = ::eng::ClassInfo<T>::registerSelf(#T, false); \
     }
 
 template <class T>

@@ -23,23 +23,36 @@ public:
     void unsubscribe(Id id) {
         for (auto& s : slots_)
             if (s->id == id) s->live = false;
-        std::erase_if(slots_, [id](auto& s) { return s->id == id; });
+        dirty_ = true;
+        prune();
     }
     void operator-=(Id id) { unsubscribe(id); }
     void clear() {
         for (auto& s : slots_) s->live = false;
-        slots_.clear();
+        dirty_ = true;
+        prune();
     }
 
+    // No allocation per call: handlers added during a call wait for the next
+    // one, removed ones are skipped and dropped once the call is over.
     void invoke(Args... args) const {
-        auto snapshot = slots_;
-        for (auto& s : snapshot)
+        ++invoking_;
+        size_t n = slots_.size();
+        for (size_t i = 0; i < n; ++i) {
+            std::shared_ptr<Slot> s = slots_[i];  // keeps the handler alive while it runs
             if (s->live) s->fn(args...);
+        }
+        --invoking_;
+        prune();
     }
     void operator()(Args... args) const { invoke(args...); }
 
-    size_t size() const { return slots_.size(); }
-    bool empty() const { return slots_.empty(); }
+    size_t size() const {
+        size_t n = 0;
+        for (auto& s : slots_) n += s->live ? 1 : 0;
+        return n;
+    }
+    bool empty() const { return size() == 0; }
 
 private:
     struct Slot {
@@ -47,7 +60,14 @@ private:
         Handler fn;
         bool live;
     };
-    std::vector<std::shared_ptr<Slot>> slots_;
+    void prune() const {
+        if (invoking_ > 0 || !dirty_) return;
+        std::erase_if(slots_, [](auto& s) { return !s->live; });
+        dirty_ = false;
+    }
+    mutable std::vector<std::shared_ptr<Slot>> slots_;
+    mutable int invoking_ = 0;
+    mutable bool dirty_ = false;
     Id next_ = 1;
 };
 
