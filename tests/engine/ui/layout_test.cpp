@@ -208,3 +208,47 @@ TEST_F(Layouts, ChangesWaitInTheQueuesUntilTheFramesRebuild) {
     EXPECT_TRUE(reg.graphicQueue().empty());
     EXPECT_TRUE(reg.layoutQueue().empty());
 }
+
+TEST_F(Layouts, EveryLayoutAndCanvasFieldLoadsFromData) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+        {"name": "Toast", "components": [
+            {"type": "Canvas", "sortingOrder": 99, "renderMode": "ScreenSpaceOverlay"},
+            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [400, 300],
+             "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 1},
+            {"type": "CanvasGroup", "alpha": 0.5, "interactable": false, "blocksRaycasts": false}],
+         "children": [
+            {"name": "Strip", "components": [
+                {"type": "RectTransform", "sizeDelta": [200, 50]},
+                {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize", "verticalFit": "Unconstrained"},
+                {"type": "HorizontalLayoutGroup", "padding": {"left": 15, "right": 15, "top": 2, "bottom": 3},
+                 "spacing": 4, "childAlignment": "MiddleCenter", "childControlWidth": false, "childControlHeight": true,
+                 "childForceExpandWidth": false, "childForceExpandHeight": true, "childScaleWidth": true,
+                 "childScaleHeight": true}],
+             "children": [
+                {"name": "A", "components": [{"type": "RectTransform", "sizeDelta": [30, 10]},
+                    {"type": "LayoutElement", "minWidth": 5, "preferredHeight": 20, "flexibleWidth": 1,
+                     "ignoreLayout": false, "layoutPriority": 2}]},
+                {"name": "B", "components": [{"type": "RectTransform", "sizeDelta": [40, 10]}]}]}]}]})"));
+    w.step();
+    auto* canvas = w.find("/Toast")->getComponent<Canvas>();
+    EXPECT_EQ(canvas->sortingOrder(), 99);
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2) << "600 px high against 300";
+    auto* group = w.find("/Toast")->getComponent<CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+    EXPECT_FALSE(group->interactable());
+    EXPECT_FALSE(group->blocksRaycasts());
+    auto* row = w.find("/Toast/Strip")->getComponent<HorizontalLayoutGroup>();
+    EXPECT_EQ(row->padding(), (RectOffset{15, 15, 2, 3}));
+    EXPECT_FLOAT_EQ(row->spacing(), 4);
+    EXPECT_EQ(row->childAlignment(), TextAnchor::MiddleCenter);
+    EXPECT_FALSE(row->childControlWidth());
+    EXPECT_TRUE(row->childScaleHeight());
+    auto* e = w.find("/Toast/Strip/A")->getComponent<LayoutElement>();
+    EXPECT_FLOAT_EQ(e->minWidth(), 5);
+    EXPECT_EQ(e->layoutPriority(), 2);
+    // Fixed widths 30 + 4 + 40 plus the padding make the fitted strip 104 canvas units wide.
+    RectTransform* strip = w.find("/Toast/Strip")->getComponent<RectTransform>();
+    EXPECT_NEAR(strip->rect().width, 104, kEps);
+    EXPECT_NEAR(w.find("/Toast/Strip/A")->getComponent<RectTransform>()->rect().height, 45, kEps)
+        << "height controlled and expanded inside the padding";
+}
