@@ -154,7 +154,7 @@ def clip_uppercut(g, length, hit=0.45, step=0.3):
                UpperLeg_L=(-45, 0, -6), LowerLeg_L=(60, 0, 0),
                UpperLeg_R=(10, 0, 6), LowerLeg_R=(55, 0, 0))
     rise = pose(g, Hips=(0, -20, 0), Spine=(-8, 0, 0), Chest=(-6, -35, 0), Head=(-10, 30, 0),
-                UpperArm_R=(-150, 0, -6), LowerArm_R=(-55, 0, 0),
+                UpperArm_R=(-128, 0, -6), LowerArm_R=(-75, 0, 0),
                 UpperArm_L=(-40, 0, -20), LowerArm_L=(-115, 0, 0),
                 UpperLeg_L=(-18, 0, -4), LowerLeg_L=(10, 0, 0),
                 UpperLeg_R=(18, 0, 4), LowerLeg_R=(4, 0, 0), Foot_R=(-30, -20, 0))
@@ -252,10 +252,11 @@ def clip_ground_punch(g, length, hit=0.5):
 def clip_ground_kick(g, length, hit=0.48):
     lift = pose(g, Spine=(6, 0, 0), Chest=(0, 10, 0), Head=(25, -10, 0),
                 UpperArm_L=(-30, 0, -35), UpperArm_R=(-20, 0, 35),
-                UpperLeg_R=(-75, 0, 4), LowerLeg_R=(95, 0, 0), Foot_R=(10, 0, 0),
+                UpperLeg_R=(-95, 0, 4), LowerLeg_R=(105, 0, 0), Foot_R=(10, 0, 0),
                 UpperLeg_L=(-4, 0, -4), LowerLeg_L=(12, 0, 0))
-    stomp = pose(lift, Spine=(14, 0, 0), UpperLeg_R=(-40, 0, 4), LowerLeg_R=(30, 0, 0), Foot_R=(30, 0, 0),
-                 UpperLeg_L=(10, 0, -4), LowerLeg_L=(30, 0, 0))
+    stomp = pose(lift, Spine=(20, 0, 0), Head=(30, -10, 0), UpperLeg_R=(-48, 0, 4), LowerLeg_R=(14, 0, 0),
+                 Foot_R=(12, 0, 0), UpperLeg_L=(14, 0, -4), LowerLeg_L=(34, 0, 0),
+                 UpperArm_L=(-20, 0, -50), UpperArm_R=(-10, 0, 50))
     return attack_clip(length, [Key(0, g), Key(hit * 0.6, lift, lift=0.02), Key(hit, stomp, air=False),
                                 Key(hit + 0.15, stomp), Key(1, g)], hit, sound="Whoosh",
                        events=[(hit, "CamShake", 0.1), (hit, "ShowDustEffectLand", None)])
