@@ -12,8 +12,6 @@
 
 namespace eng {
 
-class RectTransform;
-
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {

@@ -12,14 +12,13 @@ namespace eng {
 namespace {
 // A missing font is reported but does not fail the load: the text falls back to the default font.
 bool readFont(Text& t, const Json& j, LoadContext& ctx, std::string& err) {
-    std::shared_ptr<Font> f;
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
         t.setFont(nullptr);
         return true;
     }
     if (!j.is_string()) return err = std::string("expected a font name, got ") + jsonTypeName(j), false;
     std::string why;
-    f = Font::loadResource(j.get<std::string>(), why);
+    std::shared_ptr<Font> f = Font::loadResource(j.get<std::string>(), why);
     if (!f) {
         SceneObject* o = ctx.currentObject();
         Log::error((o ? o->path() + ": " : std::string()) + "Text.font: " + why + "; the default font is used");
