@@ -368,3 +368,55 @@ TEST_F(HitCheck, TargetsOnOtherLayersAreNotHit) {
 
 }  // namespace
 }  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// ---- data that would leave the fighter stuck --------------------------------------------------
+
+TEST_F(Combat, AKickWithoutAnyKicksDoesNothing) {
+    load(R"("KickCombo": [])");
+    press(INPUTACTION::KICK);
+    EXPECT_EQ(state(), UNITSTATE::IDLE);
+    EXPECT_EQ(combat->lastAttack, nullptr);
+}
+
+// A buffered press that chains into an entry without a trigger starts
+// nothing; the fighter is not left in the attack state for good.
+TEST_F(Combat, ChainingIntoAnUnusableEntryEndsTheAttack) {
+    load(R"("PunchCombo": [
+      {"animTrigger": "Punch1", "damage": 1, "duration": 0.3, "CollSize": 0.8, "collDistance": 0.75, "collHeight": 1.0},
+      {"animTrigger": "", "damage": 1, "duration": 0.3}])",
+         "", target("Dummy", -0.9f));
+    press(INPUTACTION::PUNCH);
+    w.step(6);
+    press(INPUTACTION::PUNCH);
+    ASSERT_TRUE(combat->continuePunchCombo);
+    ASSERT_TRUE(stepUntilState(UNITSTATE::IDLE, 1.f));
+    hold({1, 0}, 10);
+    EXPECT_EQ(state(), UNITSTATE::WALK) << "the fighter moves again";
+}
+
+TEST_F(Combat, TheRecordOfABrokenWeaponStaysValidForALateHitCheck) {
+    load("", "", target("Dummy", -0.9f));
+    auto w1 = std::make_shared<Weapon>();
+    w1->timesToUse = 1;
+    w1->damageObject = DamageObject(4, nullptr);
+    w1->damageObject.animTrigger = "WeaponSwing";
+    w1->damageObject.duration = 0.6f;
+    w1->damageObject.CollSize = 1.0f;
+    w1->damageObject.collDistance = 0.9f;
+    w1->damageObject.collHeight = 1.0f;
+    combat->equipWeapon(w1);
+    Weapon* raw = w1.get();
+    w1.reset();
+    press(INPUTACTION::PUNCH);
+    ASSERT_TRUE(w.stepUntil([&] { return combat->currentWeapon == nullptr; }, 2.f));
+    EXPECT_EQ(combat->lastAttack, &raw->damageObject);
+    const int before = probe("Dummy")->hits;
+    combat->CheckForHit();
+    EXPECT_EQ(probe("Dummy")->hits, before + 1);
+}
+
+}  // namespace
+}  // namespace playertest

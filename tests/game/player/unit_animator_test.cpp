@@ -192,7 +192,7 @@ TEST_F(UnitAnimatorTest, AFlickerBlinksFasterForTwoSecondsThenDestroysTheUnit) {
 
 struct EffectCase {
     const char* name;
-    void (UnitAnimator::*show)();
+    void (*show)(UnitAnimator&);
     const char* object;
     float height;
 };
@@ -201,7 +201,7 @@ class Effect : public UnitAnimatorTest, public ::testing::WithParamInterface<Eff
 
 TEST_P(Effect, AppearsAboveTheUnitAndRemovesItself) {
     load();
-    (ua->*GetParam().show)();
+    GetParam().show(*ua);
     eng::SceneObject* fx = nullptr;
     for (auto* r : w.rt().roots())
         if (r->name() == GetParam().object) fx = r;
@@ -215,10 +215,11 @@ TEST_P(Effect, AppearsAboveTheUnitAndRemovesItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Effect,
-                         ::testing::Values(EffectCase{"Hit", &UnitAnimator::ShowHitEffect, "HitEffect", 1.6f},
-                                           EffectCase{"Defend", &UnitAnimator::ShowDefendEffect, "DefendEffect", 1.3f},
-                                           EffectCase{"Land", &UnitAnimator::ShowDustEffectLand, "DustLand", 0.13f},
-                                           EffectCase{"Jump", &UnitAnimator::ShowDustEffectJump, "DustJump", 0.13f}),
+                         ::testing::Values(
+                             EffectCase{"Hit", [](UnitAnimator& u) { u.ShowHitEffect(); }, "HitEffect", 1.6f},
+                             EffectCase{"Defend", [](UnitAnimator& u) { u.ShowDefendEffect(); }, "DefendEffect", 1.3f},
+                             EffectCase{"Land", [](UnitAnimator& u) { u.ShowDustEffectLand(); }, "DustLand", 0.13f},
+                             EffectCase{"Jump", [](UnitAnimator& u) { u.ShowDustEffectJump(); }, "DustJump", 0.13f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitAnimatorTest, AProjectileStartsAtTheFightersWeaponBone) {
