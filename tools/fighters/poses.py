@@ -145,7 +145,7 @@ def clip_cross(g, length, hit=0.42):
                      UpperArm_L=(-40, 0, -12), LowerArm_L=(-120, 0, 0),
                      Foot_R=(-25, -20, 0)), 1.1)
     return attack_clip(length, [Key(0, g), Key(hit * 0.6, wind), Key(hit, out), Key(hit + 0.14, out),
-                                Key(1, g)], hit)
+                                Key(1, g)], hit, events=[(hit * 0.6, "AddForce", 1.2)])
 
 
 def clip_uppercut(g, length, hit=0.45, step=0.3):
@@ -192,7 +192,8 @@ def clip_roundhouse(g, length, hit=0.45):
     out = pose(chamber, Hips=(0, -70, 0), Spine=(0, 0, 22), Chest=(0, 40, 0), Head=(0, 30, 0),
                UpperLeg_R=(-70, 0, 80), LowerLeg_R=(6, 0, 0), Foot_R=(-30, 0, 0))
     return attack_clip(length, [Key(0, g), Key(hit * 0.6, chamber), Key(hit, out), Key(hit + 0.12, out),
-                                Key(hit + 0.3, chamber), Key(1, g)], hit, sound="WhooshHeavy")
+                                Key(hit + 0.3, chamber), Key(1, g)], hit, sound="WhooshHeavy",
+                       events=[(hit * 0.5, "AddForce", 1.0)])
 
 
 def clip_side_kick(g, length, hit=0.45, step=0.2):
@@ -290,7 +291,7 @@ def clip_weapon_overhead(g, length, hit=0.5):
                        UpperArm_L=(-68, 0, 4), LowerArm_L=(-12, 0, 0)), 1.2)
     return attack_clip(length, [Key(0, g), Key(hit * 0.65, wind), Key(hit, smash), Key(hit + 0.18, smash),
                                 Key(1, g)], hit, sound="WeaponSwing", sound_at=hit * 0.6,
-                       events=[(hit, "CamShake", 0.08)])
+                       events=[(hit * 0.6, "AddForce", 1.5), (hit, "CamShake", 0.08)])
 
 
 # ---- reactions ---------------------------------------------------------------------
