@@ -13,6 +13,8 @@
 #include "engine/core/runtime.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics.h"
+#include "engine/data/resources.h"
+#include "game/core/global_player_data.h"
 #ifdef BRAWLER_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -29,12 +31,14 @@ struct Options {
     std::string screenshot;
     long atFrame = -1;
     bool fullscreen = false;
+    std::string fighter;
 };
 
 void usage() {
     std::printf(
         "usage: brawler [--headless] [--scene NAME] [--frames N] [--seed S] [--assets DIR]\n"
-        "               [--screenshot FILE --at-frame N] [--fullscreen]\n");
+        "               [--screenshot FILE --at-frame N] [--fullscreen] [--fighter NAME]\n"
+        "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n");
 }
 
 bool parseLong(const char* s, long& out) {
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
             o.screenshot = next("--screenshot");
         } else if (a == "--at-frame") {
             if (!parseLong(next("--at-frame"), o.atFrame)) return std::fprintf(stderr, "brawler: bad --at-frame\n"), 64;
+        } else if (a == "--fighter") {
+            o.fighter = next("--fighter");
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--help" || a == "-h") {
@@ -106,6 +112,15 @@ int main(int argc, char** argv) {
     eng::Runtime rt;
     eng::SceneLoader::install(rt);
     eng::Physics::defineDataLayers();  // layer names the data adds
+    if (!o.fighter.empty()) {
+        // The fighter choice the menu would make, for playing a level straight away.
+        auto tpl = eng::Resources::loadTemplate("Characters/" + o.fighter);
+        if (!tpl) {
+            std::fprintf(stderr, "brawler: no fighter \"%s\"\n", o.fighter.c_str());
+            return 64;
+        }
+        game::GlobalPlayerData::Player1Prefab = tpl;
+    }
 
     std::string scene = o.scene;
     if (scene.empty()) {
