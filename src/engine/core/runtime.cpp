@@ -177,12 +177,16 @@ void Runtime::discardStaged(SceneObject* root) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
         o->destroyed_ = true;
-        size_t slot = o->slot_;
-        if (slot < objects_.size() && objects_[slot].get() == o) {
-            std::swap(objects_[slot], objects_.back());
-            objects_[slot]->slot_ = slot;
-            objects_.pop_back();
-        }
+        freeObject(o);
+    }
+}
+
+void Runtime::freeObject(SceneObject* o) {
+    size_t slot = o->slot_;
+    if (slot < objects_.size() && objects_[slot].get() == o) {
+        std::swap(objects_[slot], objects_.back());
+        objects_[slot]->slot_ = slot;
+        objects_.pop_back();  // deletes the object
     }
 }
 
@@ -378,12 +382,7 @@ void Runtime::finishDestroy(SceneObject* root) {
             removeFromLists(c.get());
             c->destroyed_ = true;
         }
-        size_t slot = o->slot_;
-        if (slot < objects_.size() && objects_[slot].get() == o) {
-            std::swap(objects_[slot], objects_.back());
-            objects_[slot]->slot_ = slot;
-            objects_.pop_back();
-        }
+        freeObject(o);
     }
 }
 

@@ -216,6 +216,7 @@ private:
     void destroyMarked();
     void finishDestroy(SceneObject* o);
     void collectTree(SceneObject* o, std::vector<SceneObject*>& out);
+    void freeObject(SceneObject* o);
     void completeSceneLoad();
     bool doLoad(const std::string& name, std::string* err);
     void compactLists();

@@ -1,6 +1,7 @@
 #include "engine/data/scene_loader.h"
 
 #include <filesystem>
+#include <initializer_list>
 
 #include "engine/core/assets.h"
 #include "engine/core/layers.h"
@@ -36,6 +37,10 @@ public:
     }
 
     SceneObject* build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth, std::string& err);
+    // Refuses keys an object entry does not know (typos would pass silently),
+    // then reads the placement, tag, layer and active flag.
+    bool checkKeysAndPlace(SceneObject* o, const Json& j, std::initializer_list<const char*> extra,
+                           const std::string& objPath, std::string& err) const;
     bool applyFields(Component* c, const Json& fields, const std::string& objPath, std::string& err, bool skipType);
     bool resolve(const std::vector<SceneObject*>& stagedRoots, std::string& err);
 
@@ -98,6 +103,26 @@ bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string&
         key = "active";
         if (!j["active"].is_boolean()) return err = "expected a flag", false;
         o->setActive(j["active"].get<bool>());
+    }
+    return true;
+}
+
+bool Builder::checkKeysAndPlace(SceneObject* o, const Json& j, std::initializer_list<const char*> extra,
+                                const std::string& objPath, std::string& err) const {
+    static const char* common[] = {"name", "position", "rotation", "scale", "tag", "layer", "active", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (auto* a : common) ok |= it.key() == a;
+        for (auto* a : extra) ok |= it.key() == a;
+        if (!ok) {
+            err = fail(objPath, "unknown key \"" + it.key() + "\"");
+            return false;
+        }
+    }
+    std::string key, why;
+    if (!readPlacement(o, j, key, why)) {
+        err = fail(objPath, key + ": " + why);
+        return false;
     }
     return true;
 }
@@ -166,21 +191,7 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         }
         if (j.contains("name")) o->setName(name);
         objPath = parentPath + "/" + o->name();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* allowed[] = {"template", "name", "position", "rotation", "scale", "tag", "layer",
-                                            "active", "overrides", "children"};
-            bool ok = false;
-            for (auto* a : allowed) ok |= it.key() == a;
-            if (!ok) {
-                err = fail(objPath, "unknown key \"" + it.key() + "\"");
-                return o;
-            }
-        }
-        std::string key, why;
-        if (!readPlacement(o, j, key, why)) {
-            err = fail(objPath, key + ": " + why);
-            return o;
-        }
+        if (!checkKeysAndPlace(o, j, {"template", "overrides"}, objPath, err)) return o;
         if (j.contains("overrides")) {
             const Json& ov = j["overrides"];
             if (!ov.is_object()) {
@@ -217,21 +228,7 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         o = rt_.createStaged(name, nullptr);
         if (parent) o->transform().setParent(&parent->transform(), false);
         objPath = parentPath + "/" + name;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* allowed[] = {"name", "position", "rotation", "scale", "tag", "layer",
-                                            "active", "components", "children"};
-            bool ok = false;
-            for (auto* a : allowed) ok |= it.key() == a;
-            if (!ok) {
-                err = fail(objPath, "unknown key \"" + it.key() + "\"");
-                return o;
-            }
-        }
-        std::string key, why;
-        if (!readPlacement(o, j, key, why)) {
-            err = fail(objPath, key + ": " + why);
-            return o;
-        }
+        if (!checkKeysAndPlace(o, j, {"components"}, objPath, err)) return o;
         if (j.contains("components")) {
             const Json& comps = j["components"];
             if (!comps.is_array()) {
