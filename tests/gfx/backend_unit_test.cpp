@@ -15,10 +15,13 @@ using namespace eng;
 using namespace eng::sdl;
 
 TEST(PrimitiveMeshes, AreClosedOutwardFacingAndSizedAsDocumented) {
-    for (int i = 0; i < 6; ++i) {
-        auto kind = static_cast<PrimitiveMesh>(i);
-        SCOPED_TRACE(enumName(kind));
-        MeshData m = buildPrimitive(kind);
+    for (int i = 0; i < 12; ++i) {
+        auto kind = static_cast<PrimitiveMesh>(i % 6);
+        int detail = i / 6;
+        SCOPED_TRACE(std::string(enumName(kind)) + " detail " + std::to_string(detail));
+        MeshData m = buildPrimitive(kind, detail);
+        if (detail && hasCoarseDetail(kind))
+            EXPECT_LE(m.indices.size() * 2, buildPrimitive(kind, 0).indices.size()) << "the coarse mesh is at most half";
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         Vec3 lo(1e9f), hi(-1e9f);
@@ -149,12 +152,16 @@ TEST_F(TextEngineTest, PlacesGlyphsInsideTheAlignedRectangle) {
         EXPECT_GE(y0, 50 - 1.f);
         EXPECT_LE(y1, 130 + 1.f);
         float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        if (c.h == HAlign::Left) EXPECT_LT(cx, 200);
-        if (c.h == HAlign::Center) EXPECT_NEAR(cx, 250, 6);
-        if (c.h == HAlign::Right) EXPECT_GT(cx, 300);
-        if (c.v == VAlign::Top) EXPECT_GT(cy, 100);
-        if (c.v == VAlign::Middle) EXPECT_NEAR(cy, 90, 8);
-        if (c.v == VAlign::Bottom) EXPECT_LT(cy, 80);
+        switch (c.h) {
+        case HAlign::Left: EXPECT_LT(cx, 200); break;
+        case HAlign::Center: EXPECT_NEAR(cx, 250, 6); break;
+        case HAlign::Right: EXPECT_GT(cx, 300); break;
+        }
+        switch (c.v) {
+        case VAlign::Top: EXPECT_GT(cy, 100); break;
+        case VAlign::Middle: EXPECT_NEAR(cy, 90, 8); break;
+        case VAlign::Bottom: EXPECT_LT(cy, 80); break;
+        }
         for (const auto& g : lay.glyphs) {
             EXPECT_GT(g.u1, g.u0);
             EXPECT_GT(g.v0, g.v1) << "atlas rows run downwards, quads upwards";

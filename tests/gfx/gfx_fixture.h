@@ -23,7 +23,8 @@ struct Rgb {
     int sum() const { return r + g + b; }
 };
 
-class GfxTest : public ::testing::Test {
+// The parameter: draw into an offscreen frame (true) or the window's back buffer.
+class GfxTest : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int W = 640, H = 360;
 
@@ -39,6 +40,7 @@ protected:
         c.title = "gfx test";
         if (!window.open(c, err)) GTEST_SKIP() << "no OpenGL window: " << err;
         ASSERT_TRUE(renderer.init(err)) << err;
+        renderer.setOffscreen(GetParam());
         metrics = std::make_shared<eng::sdl::SdlFontMetrics>(renderer.text());
         eng::FontMetrics::install(metrics);
         eng::SpriteSizes::setProvider([this](const std::string& n) { return renderer.spriteSize(n); });

@@ -31,7 +31,7 @@ const char* kScene = R"({"objects": [
 
 }  // namespace
 
-TEST_F(Scene, LitCubeIsItsColourAndBrighterOnTheLightSide) {
+TEST_P(Scene, LitCubeIsItsColourAndBrighterOnTheLightSide) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     frame();
     save("lit_cube");
@@ -60,7 +60,7 @@ TEST_F(Scene, LitCubeIsItsColourAndBrighterOnTheLightSide) {
     EXPECT_NEAR(l2.r, r2.r, 25);
 }
 
-TEST_F(Scene, HiddenAndLayerMaskedRenderersAreNotDrawn) {
+TEST_P(Scene, HiddenAndLayerMaskedRenderersAreNotDrawn) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     auto* cube = w.find("Cube");
     Vec3 c = Camera::main()->WorldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);  // on the lit face
@@ -84,7 +84,7 @@ TEST_F(Scene, HiddenAndLayerMaskedRenderersAreNotDrawn) {
     }
 }
 
-TEST_F(Scene, ParticleBurstAddsBrightness) {
+TEST_P(Scene, ParticleBurstAddsBrightness) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     auto* fx = SceneObject::create("Burst");
     fx->transform().setPosition({2, 1, 0});
@@ -110,7 +110,7 @@ TEST_F(Scene, ParticleBurstAddsBrightness) {
     EXPECT_NEAR(outside.sum(), before.sum(), 6) << "the burst stays where its particles are";
 }
 
-TEST_F(Scene, CanvasDrawsAChineseLabelAndAFilledBar) {
+TEST_P(Scene, CanvasDrawsAChineseLabelAndAFilledBar) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     auto* canvasObj = SceneObject::create("HUD");
     canvasObj->addComponent<Canvas>()->setSortingOrder(5);
@@ -179,7 +179,7 @@ TEST_F(Scene, CanvasDrawsAChineseLabelAndAFilledBar) {
     EXPECT_LT(at(100, 55).g, 40);
 }
 
-TEST_F(Scene, BlobShadowDarkensTheGroundUnderAnObject) {
+TEST_P(Scene, BlobShadowDarkensTheGroundUnderAnObject) {
     ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -6], "rotation": [30, 0, 0],
        "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
@@ -198,7 +198,7 @@ TEST_F(Scene, BlobShadowDarkensTheGroundUnderAnObject) {
     EXPECT_NEAR(at(under).r, at(aside).r, 8);
 }
 
-TEST_F(Scene, RadialBlurChangesTheImageAndUnknownEffectsLeaveItAlone) {
+TEST_P(Scene, RadialBlurChangesTheImageAndUnknownEffectsLeaveItAlone) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     frame();
     std::vector<uint8_t> plain = pixels;
@@ -229,7 +229,7 @@ TEST_F(Scene, RadialBlurChangesTheImageAndUnknownEffectsLeaveItAlone) {
     EXPECT_TRUE(w.log().contains("Unlit/NoSuchShader"));
 }
 
-TEST_F(Scene, ScreenshotWritesTheFrameAsPng) {
+TEST_P(Scene, ScreenshotWritesTheFrameAsPng) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     frame();
     auto file = std::filesystem::temp_directory_path() / ("brawler-shot-" + std::to_string(::getpid()) + ".png");
@@ -248,3 +248,53 @@ TEST_F(Scene, ScreenshotWritesTheFrameAsPng) {
     std::filesystem::remove(file);
     EXPECT_FALSE(renderer.saveScreenshot("/nonexistent-dir/x.png", err));
 }
+
+TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0],
+       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "intensity": 1, "shadows": true}]},
+      {"name": "Settings", "components": [{"type": "RenderSettings", "ambient": [0.2, 0.2, 0.2]}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.8, 0.8, 0.8]}]},
+      {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.2, 2], "components": [{"type": "MeshRenderer", "color": [0.2, 0.2, 0.9]}]}
+    ]})"));
+    Camera* cam = Camera::main();
+    // The sun shines straight down: the box's shadow is the square under it.
+    Vec3 under = cam->WorldToScreenPoint(Vec3(0, 0, 0));  // seen below the box, inside its shadow
+    Vec3 aside = cam->WorldToScreenPoint(Vec3(2.5f, 0, 0));
+    frame();
+    save("shadow_map");
+    EXPECT_LT(at(under).r, at(aside).r - 80) << "shadowed ground is darker";
+    EXPECT_GT(at(under).r, 20) << "the ambient light still reaches it";
+
+    w.find("Box")->getComponent<MeshRenderer>()->castShadow = false;
+    frame();
+    EXPECT_NEAR(at(under).r, at(aside).r, 6) << "a renderer that casts no shadow leaves the ground lit";
+
+    w.find("Box")->getComponent<MeshRenderer>()->castShadow = true;
+    w.find("Sun")->getComponent<Light>()->shadows = false;
+    frame();
+    EXPECT_NEAR(at(under).r, at(aside).r, 6) << "a light without shadows";
+}
+
+TEST_P(Scene, CamerasDrawInDepthOrderInsideTheirRectangles) {
+    ASSERT_TRUE(w.loadSceneJson(kScene));
+    auto* second = SceneObject::create("Inset");
+    second->transform().setPosition({0, 0, -5});
+    auto* cam = second->addComponent<Camera>();
+    cam->depth = 1;
+    cam->rect = Vec4(0.5f, 0, 0.5f, 1);  // the right half
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0.8f, 0, 1);
+    cam->cullingMask = 0;  // draws nothing but its background
+    frame();
+    EXPECT_GT(at(W - 10, H / 2).g, 190) << "the inset covers the right half";
+    EXPECT_LT(at(W / 2 - 40, H / 2).g, 60) << "the main picture is left of it";
+    EXPECT_GT(at(W / 2 - 40, H / 2).r, 100) << "with the cube's lit face";
+    cam->depth = -1;  // now drawn first, and painted over by the main camera
+    frame();
+    EXPECT_LT(at(W - 10, H / 2).g, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Offscreen" : "Window"; });

@@ -30,6 +30,8 @@
     X(PFNGLCLEARPROC, glClear)                                                   \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                       \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                         \
+    X(PFNGLREADBUFFERPROC, glReadBuffer)                                         \
+    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                       \
     X(PFNGLFINISHPROC, glFinish)                                                 \
     X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                   \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                         \

@@ -67,6 +67,15 @@ void setMat4(ShaderProgram& p, const char* name, const Mat4& m) {
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
+
+size_t GlRenderer::meshSlot(PrimitiveMesh m, bool coarse) {
+    if (coarse) {
+        if (m == PrimitiveMesh::Sphere) return 6;
+        if (m == PrimitiveMesh::Capsule) return 7;
+        if (m == PrimitiveMesh::Cylinder) return 8;
+    }
+    return static_cast<size_t>(m);
+}
 GlRenderer::~GlRenderer() { shutdown(); }
 
 bool GlRenderer::frontFacesClockwise(const Mat4& viewProj, const Vec3& pos, const Vec3& fwd, const Vec3& right,
@@ -93,7 +102,7 @@ bool GlRenderer::init(std::string& err) {
         const char* vs;
         const char* fs;
     } progs[] = {
-        {&meshProg_, "mesh", shader_src::meshVS, shader_src::meshFS},
+        {&shadowProg_, "shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS},
         {&blobProg_, "blob shadow", shader_src::blobVS, shader_src::blobFS},
         {&particleProg_, "particles", shader_src::particleVS, shader_src::particleFS},
         {&uiProg_, "canvas", shader_src::uiVS, shader_src::uiFS},
@@ -101,6 +110,12 @@ bool GlRenderer::init(std::string& err) {
     };
     for (auto& p : progs)
         if (!p.prog->build(p.name, p.vs, p.fs, gles_, err)) return false;
+    for (int v = 0; v < 8; ++v) {
+        std::string defs = std::string((v & 1) ? "#define TEXTURED\n" : "") + ((v & 2) ? "#define SHADOWS\n" : "") +
+                           ((v & 4) ? "#define POINTS\n" : "");
+        if (!meshProgs_[static_cast<size_t>(v)].build("mesh", shader_src::meshVS, shader_src::meshFS, gles_, err, defs))
+            return false;
+    }
     auto blur = std::make_unique<ShaderProgram>();
     if (!blur->build("Unlit/RadialBlur", shader_src::screenVS, shader_src::radialBlurFS, gles_, err)) return false;
     effects_["Unlit/RadialBlur"] = std::move(blur);
@@ -146,8 +161,10 @@ bool GlRenderer::buildMeshes(std::string& err) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     };
     glGenBuffers(1, &instanceVbo_);
-    for (int i = 0; i < 6; ++i) {
-        upload(meshes_[static_cast<size_t>(i)], buildPrimitive(static_cast<PrimitiveMesh>(i)));
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        PrimitiveMesh kind = i < 6 ? static_cast<PrimitiveMesh>(i)
+                                   : (i == 6 ? PrimitiveMesh::Sphere : i == 7 ? PrimitiveMesh::Capsule : PrimitiveMesh::Cylinder);
+        upload(meshes_[i], buildPrimitive(kind, i < 6 ? 0 : 1));
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (GLuint a = 3; a <= 8; ++a) {
             glEnableVertexAttribArray(a);
@@ -228,7 +245,11 @@ void GlRenderer::shutdown() {
     destroyTarget(frame_);
     destroyTarget(effectA_);
     destroyTarget(effectB_);
-    meshProg_.destroy();
+    for (auto& p : meshProgs_) p.destroy();
+    shadowProg_.destroy();
+    if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
+    if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
+    shadow_ = ShadowMap{};
     blobProg_.destroy();
     particleProg_.destroy();
     uiProg_.destroy();
@@ -275,20 +296,24 @@ void GlRenderer::destroyTarget(Target& t) {
     t = Target{};
 }
 
-void GlRenderer::beginFrame(int width, int height) {
+void GlRenderer::beginFrame(int width, int height, bool clear) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     stats_ = {};
     text_.beginFrame();
     if (!ready_) return;
-    ensureTarget(frame_, width_, height_, true);
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    screen_.w = width_;
+    screen_.h = height_;
+    if (offscreen_ && !ensureTarget(frame_, width_, height_, true)) offscreen_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, out().fbo);
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (clear) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 void GlRenderer::orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
@@ -310,17 +335,12 @@ void GlRenderer::bindInstanceAttribs(size_t first) {
         glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + a * 16));
 }
 
-void GlRenderer::setLights(const RenderWorld& world, const CameraView& cam) {
-    meshProg_.use();
+unsigned GlRenderer::setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj) {
     Vec3 dir(0, -1, 0), col(0, 0, 0);
     if (Light* l = world.mainLight()) {
         dir = glm::normalize(l->direction());
         col = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     }
-    glUniform3f(meshProg_.uniform("uLightDir"), dir.x, dir.y, dir.z);
-    glUniform3f(meshProg_.uniform("uLightColor"), col.x, col.y, col.z);
-    glUniform3f(meshProg_.uniform("uAmbient"), world.ambient.r, world.ambient.g, world.ambient.b);
-    glUniform3f(meshProg_.uniform("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
     Vec4 pos[4], colr[4];
     int n = 0;
     for (Light* l : world.lights()) {
@@ -330,20 +350,136 @@ void GlRenderer::setLights(const RenderWorld& world, const CameraView& cam) {
         colr[n] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
         ++n;
     }
-    glUniform1i(meshProg_.uniform("uPointCount"), n);
-    if (n) {
-        glUniform4fv(meshProg_.uniform("uPointPos[0]"), n, &pos[0].x);
-        glUniform4fv(meshProg_.uniform("uPointColor[0]"), n, &colr[0].x);
+    // Shadow texture coordinates: the light's clip space mapped to 0..1.
+    const Mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
+    const Mat4 shadowMatrix = bias * shadow_.viewProj;
+    for (size_t v = 0; v < meshProgs_.size(); ++v) {
+        ShaderProgram& p = meshProgs_[v];
+        p.use();
+        setMat4(p, "uViewProj", viewProj);
+        glUniform3f(p.uniform("uLightDir"), dir.x, dir.y, dir.z);
+        glUniform3f(p.uniform("uLightColor"), col.x, col.y, col.z);
+        glUniform3f(p.uniform("uAmbient"), world.ambient.r, world.ambient.g, world.ambient.b);
+        glUniform3f(p.uniform("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
+        glUniform1i(p.uniform("uTex"), 0);
+        if (v & 2) {
+            glUniform1i(p.uniform("uShadowMap"), 1);
+            setMat4(p, "uShadowMatrix", shadowMatrix);
+        }
+        if ((v & 4) && n) {
+            glUniform1i(p.uniform("uPointCount"), n);
+            glUniform4fv(p.uniform("uPointPos[0]"), n, &pos[0].x);
+            glUniform4fv(p.uniform("uPointColor[0]"), n, &colr[0].x);
+        }
     }
-    glUniform1i(meshProg_.uniform("uShadowOn"), 0);
-    glUniform1i(meshProg_.uniform("uTex"), 0);
-    glUniform1i(meshProg_.uniform("uShadowMap"), 1);
+    return (shadow_.active ? 2u : 0u) | (n > 0 ? 4u : 0u);
+}
+
+bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world) {
+    shadow_.active = false;
+    Light* sun = world.mainLight();
+    if (!sun || !sun->shadows || shadowMapSize <= 0) return false;
+    const int size = std::clamp(shadowMapSize, 64, 4096);
+    if (!shadow_.fbo || shadow_.size != size) {
+        if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
+        if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
+        glGenTextures(1, &shadow_.depth);
+        glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadow_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadow_.size = size;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::error("renderer: shadow map unavailable; shadows are off");
+            shadowMapSize = 0;
+            return false;
+        }
+    }
+    // A square of the light's view around the point the camera looks at,
+    // moved in whole texels so the shadows do not crawl as the camera moves.
+    Vec3 dir = glm::normalize(sun->direction());
+    float reach = 12.f;
+    if (cam.forward.y < -0.05f) reach = std::clamp(-cam.position.y / cam.forward.y, 2.f, 30.f);
+    Vec3 focus = cam.position + cam.forward * reach;
+    Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float range = std::max(1.f, shadowRange);
+    Mat4 view = glm::lookAtLH(Vec3(0), dir, up);
+    Vec3 f = Vec3(view * Vec4(focus, 1));
+    const float texel = 2 * range / static_cast<float>(size);
+    f.x = std::floor(f.x / texel) * texel;
+    f.y = std::floor(f.y / texel) * texel;
+    Mat4 proj = glm::orthoLH_NO(f.x - range, f.x + range, f.y - range, f.y + range, f.z - 60.f, f.z + 60.f);
+    shadow_.viewProj = proj * view;
+
+    // Casters: opaque renderers with castShadow, coarse meshes.
+    items_.clear();
+    order_.clear();
+    Frustum frustum(shadow_.viewProj);
+    for (MeshRenderer* r : world.meshRenderers()) {
+        if (!r->castShadow || r->material.transparent()) continue;
+        SceneObject* o = r->gameObject();
+        const Mat4& m = o->transform().localToWorldMatrix();
+        float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                                      glm::dot(Vec3(m[2]), Vec3(m[2]))}));
+        if (!frustum.sphereVisible(Vec3(m[3]), meshRadius(r->mesh) * s)) continue;
+        order_.push_back({static_cast<uint64_t>(meshSlot(r->mesh, true)), 0, static_cast<uint32_t>(items_.size())});
+        items_.push_back({m, Vec4(0), Vec4(0)});
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!order_.empty()) {
+        std::sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+        upload_.resize(order_.size());
+        for (size_t i = 0; i < order_.size(); ++i) upload_[i] = items_[order_[i].index];
+        orphanUpload(instanceVbo_, instanceCap_, upload_.data(), upload_.size() * sizeof(Instance));
+        shadowProg_.use();
+        setMat4(shadowProg_, "uViewProj", shadow_.viewProj);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.f, 4.f);
+        for (size_t i = 0; i < order_.size();) {
+            size_t j = i + 1;
+            while (j < order_.size() && order_[j].key == order_[i].key) ++j;
+            const Mesh& gm = meshes_[order_[i].key];
+            glBindVertexArray(gm.vao);
+            bindInstanceAttribs(i);
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
+            ++stats_.drawCalls;
+            i = j;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindVertexArray(0);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+    glActiveTexture(GL_TEXTURE0);
+    shadow_.active = true;
+    return true;
 }
 
 void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw) {
     items_.clear();
     order_.clear();
     Frustum frustum(viewProj);
+    // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic).
+    const bool ortho = std::abs(cam.proj[2][3]) < 1e-6f;
+    const float pxPerUnit = std::abs(cam.proj[1][1]) * 0.5f * static_cast<float>(cam.height > 0 ? cam.height : height_);
     for (MeshRenderer* r : world.meshRenderers()) {
         SceneObject* o = r->gameObject();
         if (!o || !(cam.cullingMask & (LayerMask(1) << (o->layer() & 31)))) continue;
@@ -351,13 +487,19 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         Vec3 c(m[3]);
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                       glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-        if (!frustum.sphereVisible(c, meshRadius(r->mesh) * s)) continue;
+        const float radius = meshRadius(r->mesh) * s;
+        if (!frustum.sphereVisible(c, radius)) continue;
+        float depth = glm::dot(c - cam.position, cam.forward);
+        bool coarse = false;
+        if (hasCoarseDetail(r->mesh)) {
+            float px = radius * pxPerUnit / (ortho ? 1.f : std::max(depth, 0.05f));
+            coarse = px < coarseBelowPixels;
+        }
         const Material& mat = r->material;
         GLuint tex = texture(mat.texture);
         bool mirrored = glm::determinant(glm::mat3(m)) < 0;
         uint64_t key = (static_cast<uint64_t>(mat.transparent()) << 63) | (static_cast<uint64_t>(mirrored) << 62) |
-                       (static_cast<uint64_t>(r->mesh) << 56) | tex;
-        float depth = glm::dot(c - cam.position, cam.forward);
+                       (static_cast<uint64_t>(meshSlot(r->mesh, coarse)) << 56) | tex;
         order_.push_back({key, depth, static_cast<uint32_t>(items_.size())});
         items_.push_back({m, Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a),
                           Vec4(mat.emission.r, mat.emission.g, mat.emission.b, mat.lit ? 1.f : 0.f)});
@@ -365,15 +507,16 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
     if (order_.empty()) return;
     // Opaque first, grouped by state; then the blended ones back to front.
     auto firstBlended = std::partition(order_.begin(), order_.end(), [](const DrawItem& d) { return !(d.key >> 63); });
-    std::sort(order_.begin(), firstBlended, [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    // Opaque: grouped by state, near to far inside a group so hidden pixels fail the depth test early.
+    std::sort(order_.begin(), firstBlended,
+              [](const DrawItem& a, const DrawItem& b) { return a.key != b.key ? a.key < b.key : a.depth < b.depth; });
     std::sort(firstBlended, order_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     upload_.resize(order_.size());
     for (size_t i = 0; i < order_.size(); ++i) upload_[i] = items_[order_[i].index];
     orphanUpload(instanceVbo_, instanceCap_, upload_.data(), upload_.size() * sizeof(Instance));
     stats_.meshInstances += static_cast<int>(upload_.size());
 
-    setLights(world, cam);
-    setMat4(meshProg_, "uViewProj", viewProj);
+    const unsigned variant = setLights(world, cam, viewProj);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -386,7 +529,8 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         while (j < order_.size() && order_[j].key == key) ++j;
         bool blended = key >> 63;
         bool mirrored = (key >> 62) & 1;
-        auto mesh = static_cast<PrimitiveMesh>((key >> 56) & 0xF);
+        const size_t slot = (key >> 56) & 0xF;
+        const bool flat = slot == static_cast<size_t>(PrimitiveMesh::Plane) || slot == static_cast<size_t>(PrimitiveMesh::Quad);
         auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
         if (blended) {
             glEnable(GL_BLEND);
@@ -397,13 +541,14 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
             glDepthMask(GL_TRUE);
         }
         // Flat meshes are seen from both sides.
-        if (mesh == PrimitiveMesh::Plane || mesh == PrimitiveMesh::Quad) glDisable(GL_CULL_FACE);
+        if (flat) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glFrontFace((cw != mirrored) ? GL_CW : GL_CCW);
-        const Mesh& gm = meshes_[static_cast<size_t>(mesh)];
+        const Mesh& gm = meshes_[slot];
         glBindVertexArray(gm.vao);
         bindInstanceAttribs(i);
         glBindTexture(GL_TEXTURE_2D, tex);
+        meshProgs_[(tex != white_ ? 1u : 0u) | variant].use();
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         i = j;
@@ -483,21 +628,22 @@ void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, cons
 
 void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles,
                               const ParticleBatch* batches, size_t batchCount) {
-    if (!ready_ || !frame_.fbo) return;
+    if (!ready_) return;
     int vx = std::clamp(cam.x, 0, width_), vy = std::clamp(cam.y, 0, height_);
     int vw = std::clamp(cam.width > 0 ? cam.width : width_, 0, width_ - vx);
     int vh = std::clamp(cam.height > 0 ? cam.height : height_, 0, height_ - vy);
     if (vw <= 0 || vh <= 0) return;
+    renderShadowMap(cam, world);
 
     // A camera with image effects draws into its own frame first.
     bool effects = false;
     for (const auto& e : cam.effects)
         if (hasEffect(e.shader)) effects = true;
-    Target* target = &frame_;
+    Target* target = &out();
     if (effects && ensureTarget(effectA_, width_, height_, true) && ensureTarget(effectB_, width_, height_, false)) {
         target = &effectA_;
         if (!cam.clearColor) {  // it draws over what earlier cameras left
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, out().fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, effectA_.fbo);
             glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
@@ -513,7 +659,7 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
         glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clearDepth || target != &frame_) clear |= GL_DEPTH_BUFFER_BIT;
+    if (cam.clearDepth || target != &out()) clear |= GL_DEPTH_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
 
@@ -555,7 +701,7 @@ void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
     Target* src = &source;
     for (size_t i = 0; i < passes.size(); ++i) {
         bool last = i + 1 == passes.size();
-        Target* dst = last ? &frame_ : (src == &effectA_ ? &effectB_ : &effectA_);
+        Target* dst = last ? &out() : (src == &effectA_ ? &effectB_ : &effectA_);
         glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
         ShaderProgram& prog = *effects_.at(passes[i]->shader);
         prog.use();
@@ -580,7 +726,7 @@ void GlRenderer::uiBegin() {
     uiTexture_ = white_;
     uiClipOn_ = false;
     if (!ready_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, out().fbo);
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -628,6 +774,7 @@ void GlRenderer::uiFlush() {
     orphanUpload(uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex2D));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, uiTexture_);
+    glUniform1i(uiProg_.uniform("uHasTex"), uiTexture_ != white_ ? 1 : 0);
     glBindVertexArray(uiVao_);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
     glBindVertexArray(0);
@@ -747,19 +894,24 @@ Vec2 GlRenderer::spriteSize(const std::string& name) {
 // ---- finishing ---------------------------------------------------------------
 
 void GlRenderer::endFrame() {
-    if (!ready_ || !frame_.fbo) return;
+    if (!ready_ || !offscreen_ || !frame_.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::finish() {
+    if (ready_) glFinish();
+}
+
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
-    if (!ready_ || !frame_.fbo) return false;
+    if (!ready_ || width_ <= 0) return false;
     w = width_;
     h = height_;
     std::vector<uint8_t> raw(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, out().fbo);
+    if (!offscreen_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -4,9 +4,10 @@
 // A frame: beginFrame(w, h); each camera's view through renderCamera (lit
 // meshes instanced per mesh and texture, blended ones back to front, blob
 // shadows, additive particles, then the camera's image effects as
-// full-screen passes); the canvases' quads through the UI batch; endFrame()
-// copies the frame to the window. Everything is drawn into an offscreen frame
-// first, so screenshots read exactly what was drawn.
+// full-screen passes); the canvases' quads through the UI batch; endFrame().
+// The frame is drawn straight into the window's back buffer (read it back
+// before swapping), or, with setOffscreen(true), into a frame of its own
+// that endFrame() copies to the window.
 #include <array>
 #include <memory>
 #include <string>
@@ -82,8 +83,13 @@ public:
     bool ready() const { return ready_; }
     void shutdown();
 
+    // Draw into an offscreen frame instead of the window's back buffer.
+    void setOffscreen(bool on) { offscreen_ = on; }
+    bool offscreen() const { return offscreen_; }
+
     // ---- a frame ----
-    void beginFrame(int width, int height);
+    // `clear`: start from black (skip it when the first camera clears the whole frame).
+    void beginFrame(int width, int height, bool clear = true);
     void renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles = nullptr,
                       const ParticleBatch* batches = nullptr, size_t batchCount = 0);
     // Canvas geometry in pixels (origin bottom left); consecutive triangles
@@ -95,14 +101,22 @@ public:
     // Limits following quads to a pixel rectangle (a mask); w ≤ 0 switches it off.
     void uiClip(int x, int y, int w, int h);
     void uiEnd();
-    // Copies the finished frame to the window's framebuffer.
+    // Copies an offscreen frame to the window's framebuffer (nothing to do otherwise).
     void endFrame();
+    // Waits until the GPU has finished every command (timing).
+    void finish();
 
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
     const RenderStats& stats() const { return stats_; }
+    // Round parts whose radius covers fewer pixels than this use the coarse meshes.
+    float coarseBelowPixels = 24.f;
+    // Shadow map of a directional light with shadows: texels per side, and
+    // the half width of the square around the camera's focus it covers.
+    int shadowMapSize = 1024;
+    float shadowRange = 20.f;
 
-    // The last finished frame, RGBA rows from the top.
+    // The frame drawn last (before the window is swapped), RGBA rows from the top.
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
     bool saveScreenshot(const std::string& file, std::string& err);
 
@@ -160,7 +174,8 @@ private:
     const TextureEntry& loadTexture(const std::string& relative, bool quiet);
     void applyEffects(const CameraView& cam, Target& source);
     void screenPass(ShaderProgram& prog, GLuint srcTexture);
-    void setLights(const RenderWorld& world, const CameraView& cam);
+    // Sets the light uniforms of every mesh program; returns the variant bits (shadows, points) to draw with.
+    unsigned setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj);
     void uiFlush();
     static void orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes);
 
@@ -169,9 +184,20 @@ private:
     int width_ = 0, height_ = 0;
     RenderStats stats_;
 
-    ShaderProgram meshProg_, blobProg_, particleProg_, uiProg_, copyProg_;
+    // Mesh programs: bit 0 textured, bit 1 shadow map, bit 2 point lights.
+    std::array<ShaderProgram, 8> meshProgs_;
+    ShaderProgram shadowProg_, blobProg_, particleProg_, uiProg_, copyProg_;
+    struct ShadowMap {
+        GLuint fbo = 0, depth = 0;
+        int size = 0;
+        Mat4 viewProj{1.f};
+        bool active = false;
+    } shadow_;
+    bool renderShadowMap(const CameraView& cam, const RenderWorld& world);
     std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> effects_;
-    std::array<Mesh, 6> meshes_{};
+    // The six primitives, then the coarse sphere, capsule and cylinder.
+    std::array<Mesh, 9> meshes_{};
+    static size_t meshSlot(PrimitiveMesh m, bool coarse);
     Mesh quad_;               // billboards and blob shadows
     GLuint screenVao_ = 0, screenVbo_ = 0;
     GLuint instanceVbo_ = 0;
@@ -185,7 +211,10 @@ private:
     GLuint white_ = 0;
     GLuint glyphTex_ = 0;
     uint64_t glyphGeneration_ = 0;
+    Target& out() { return offscreen_ ? frame_ : screen_; }
+    bool offscreen_ = false;
     Target frame_, effectA_, effectB_;
+    Target screen_;  // the window's own framebuffer (name 0)
     std::unordered_map<std::string, TextureEntry> textures_;
     std::unordered_map<std::string, std::string> spritePaths_;
 

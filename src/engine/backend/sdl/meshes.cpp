@@ -87,9 +87,9 @@ MeshData cube() {
     return b.m;
 }
 
-MeshData sphere() {
+MeshData sphere(int detail) {
     Builder b;
-    const int rings = 12, segments = 20;
+    const int rings = detail ? 4 : 8, segments = detail ? 8 : 16;
     std::vector<Ring> rs;
     for (int i = 0; i <= rings; ++i) {
         float phi = static_cast<float>(i) / rings * kPi;
@@ -100,9 +100,9 @@ MeshData sphere() {
     return b.m;
 }
 
-MeshData capsule() {
+MeshData capsule(int detail) {
     Builder b;
-    const int half = 6, segments = 20;
+    const int half = detail ? 2 : 4, segments = detail ? 8 : 16;
     std::vector<Ring> rs;
     for (int i = 0; i <= half; ++i) {  // top cap, pole to equator
         float phi = static_cast<float>(i) / half * (kPi / 2);
@@ -118,9 +118,9 @@ MeshData capsule() {
     return b.m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int detail) {
     Builder b;
-    const int segments = 20;
+    const int segments = detail ? 8 : 16;
     revolve(b, {{1, 0.5f, 0, 1, 1}, {-1, 0.5f, 0, 1, 0}}, segments);
     disc(b, 1, 0.5f, 1, segments);
     disc(b, -1, 0.5f, -1, segments);
@@ -155,12 +155,12 @@ MeshData buildUnitQuad() {
     return b.m;
 }
 
-MeshData buildPrimitive(PrimitiveMesh mesh) {
+MeshData buildPrimitive(PrimitiveMesh mesh, int detail) {
     switch (mesh) {
     case PrimitiveMesh::Cube: return cube();
-    case PrimitiveMesh::Sphere: return sphere();
-    case PrimitiveMesh::Capsule: return capsule();
-    case PrimitiveMesh::Cylinder: return cylinder();
+    case PrimitiveMesh::Sphere: return sphere(detail);
+    case PrimitiveMesh::Capsule: return capsule(detail);
+    case PrimitiveMesh::Cylinder: return cylinder(detail);
     case PrimitiveMesh::Plane: return plane();
     case PrimitiveMesh::Quad: return buildUnitQuad();
     }

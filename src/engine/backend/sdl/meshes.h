@@ -20,7 +20,13 @@ struct MeshData {
     std::vector<uint16_t> indices;
 };
 
-MeshData buildPrimitive(PrimitiveMesh mesh);
+// detail 0 is the full mesh; detail 1 a coarser one of the round meshes
+// (sphere, capsule, cylinder) for parts that cover few pixels. Flat meshes
+// have one detail.
+MeshData buildPrimitive(PrimitiveMesh mesh, int detail = 0);
+inline bool hasCoarseDetail(PrimitiveMesh m) {
+    return m == PrimitiveMesh::Sphere || m == PrimitiveMesh::Capsule || m == PrimitiveMesh::Cylinder;
+}
 
 // A unit quad in XY (−0.5..0.5) facing −Z with uv 0..1; used for billboards
 // and screen passes.

@@ -31,7 +31,17 @@ void SceneRenderer::detach() {
 }
 
 void SceneRenderer::render(Runtime& rt) {
-    r_.beginFrame(width_, height_);
+    Camera::camerasByDepth(cameras_);
+    // The first camera usually paints the whole frame; then there is nothing to clear first.
+    bool covered = false;
+    for (Camera* cam : cameras_) {
+        if (!cam || !cam->isActiveAndEnabled()) continue;
+        Vec4 px = cam->pixelRect();
+        covered = cam->clearFlags != CameraClearFlags::Depth && cam->clearFlags != CameraClearFlags::Nothing &&
+                  px.x <= 0.5f && px.y <= 0.5f && px.x + px.z >= width_ - 0.5f && px.y + px.w >= height_ - 0.5f;
+        break;
+    }
+    r_.beginFrame(width_, height_, !covered);
     renderCameras(rt);
     renderCanvases(rt);
     ++frames_;
@@ -46,7 +56,6 @@ void SceneRenderer::collectSystems(SceneObject* o) {
 }
 
 void SceneRenderer::renderCameras(Runtime& rt) {
-    Camera::camerasByDepth(cameras_);
     systems_.clear();
     if (!cameras_.empty())
         for (SceneObject* root : rt.roots()) collectSystems(root);

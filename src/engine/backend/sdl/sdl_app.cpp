@@ -86,6 +86,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
     int exitCode = 0;
     long frames = 0;
     bool running = true;
+    bool shotRequested = false;
     auto last = std::chrono::steady_clock::now();
     const long shotAt = std::max(1L, o.screenshotFrame);
     while (running) {
@@ -109,10 +110,8 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
                     window.toggleFullscreen();
                     continue;
                 }
-                if (k == SDLK_F12) {
-                    std::string file = screenshotName(), serr;
-                    if (renderer->saveScreenshot(file, serr)) Log::info("screenshot: " + file);
-                    else Log::error("screenshot: " + serr);
+                if (k == SDLK_F12) {  // taken once the next frame is drawn
+                    shotRequested = true;
                     continue;
                 }
                 if (k == SDLK_ESCAPE && rt.activeSceneIndex() == 0) running = false;
@@ -130,6 +129,12 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
         rt.frame(dt);  // draws the scene in its render phase
         ++frames;
 
+        if (shotRequested) {
+            shotRequested = false;
+            std::string file = screenshotName(), serr;
+            if (renderer->saveScreenshot(file, serr)) Log::info("screenshot: " + file);
+            else Log::error("screenshot: " + serr);
+        }
         if (!o.screenshotFile.empty() && frames == shotAt) {
             std::string serr;
             if (renderer->saveScreenshot(o.screenshotFile, serr)) {

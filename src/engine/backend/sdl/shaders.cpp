@@ -9,6 +9,12 @@ using namespace gl;
 namespace shader_src {
 
 // ---- lit / unlit meshes, drawn instanced -----------------------------------
+// The directional light, the ambient light and the rim are computed per
+// vertex (exact on flat faces, smooth enough on the low-poly round ones) so
+// a pixel costs a few multiplications. Built in variants: TEXTURED samples
+// the material's texture; SHADOWS looks up the sun's shadow map (its
+// coordinates are affine, so they are interpolated from the vertices);
+// POINTS adds point lights per pixel.
 const char* const meshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -20,60 +26,99 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;   // rgb: emission, a: 1 lit, 0 unlit
 uniform highp mat4 uViewProj;
+uniform vec3 uLightDir;      // the direction light travels
+uniform vec3 uLightColor;    // colour × intensity
+uniform vec3 uAmbient;
+uniform highp vec3 uCameraPos;
+#ifdef TEXTURED
+out vec2 vUV;
+#endif
+#ifdef SHADOWS
 uniform highp mat4 uShadowMatrix;
+out highp vec3 vShadow;
+#endif
+#ifdef POINTS
 out highp vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec4 vEmission;
-out highp vec4 vShadow;
+#endif
+flat out vec4 vColor;
+flat out vec4 vEmission;
+out vec3 vBase;              // ambient and rim
+out vec3 vDirect;            // the directional light's diffuse part
 void main() {
     highp mat4 model = mat4(iM0, iM1, iM2, iM3);
     highp vec4 world = model * vec4(aPos, 1.0);
     mat3 m = mat3(model);
     // Normal transform for rotation × scale without inverting the matrix.
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
-    vWorld = world.xyz;
-    vUV = aUV;
+    vec3 n = normalize(m * (aNormal / max(s2, vec3(1e-8))));
     vColor = iColor;
     vEmission = iEmission;
-    vShadow = uShadowMatrix * world;
+    if (iEmission.a > 0.5) {
+        highp vec3 v = normalize(uCameraPos - world.xyz);
+        float facing = dot(n, v);
+        // Faces seen from behind (planes, quads) are lit as their visible side.
+        if (facing < 0.0) { n = -n; facing = -facing; }
+        float rim = 1.0 - facing;
+        rim = rim * rim * rim * 0.35;
+        vBase = uAmbient + rim * (uAmbient + 0.5 * uLightColor);
+        vDirect = uLightColor * max(dot(n, -uLightDir), 0.0);
+    } else {
+        vBase = vec3(1.0);
+        vDirect = vec3(0.0);
+    }
+#ifdef TEXTURED
+    vUV = aUV;
+#endif
+#ifdef SHADOWS
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
+#ifdef POINTS
+    vNormal = n;
+    vWorld = world.xyz;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const meshFS = R"(
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D uTex;
+#endif
+#ifdef SHADOWS
+in highp vec3 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+#endif
+#ifdef POINTS
 in highp vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec4 vEmission;
-in highp vec4 vShadow;
-uniform sampler2D uTex;
-uniform vec3 uLightDir;      // the direction light travels
-uniform vec3 uLightColor;    // colour × intensity
-uniform vec3 uAmbient;
-uniform highp vec3 uCameraPos;
 uniform int uPointCount;
 uniform highp vec4 uPointPos[4];   // xyz position, w range
 uniform vec4 uPointColor[4];       // rgb colour × intensity
-uniform int uShadowOn;
-uniform highp sampler2DShadow uShadowMap;
+#endif
+flat in vec4 vColor;
+flat in vec4 vEmission;
+in vec3 vBase;
+in vec3 vDirect;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUV);
-    vec3 c = base.rgb;
+#else
+    vec4 base = vColor;
+#endif
+#ifdef SHADOWS
+    float lit = 1.0;
+    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 && vShadow.z < 1.0)
+        lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.003));
+    vec3 light = vBase + vDirect * lit;
+#else
+    vec3 light = vBase + vDirect;
+#endif
+#ifdef POINTS
     if (vEmission.a > 0.5) {
         vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float lit = 1.0;
-        if (uShadowOn == 1) {
-            highp vec3 p = vShadow.xyz / vShadow.w;
-            if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0)
-                lit = mix(0.35, 1.0, texture(uShadowMap, vec3(p.xy, p.z - 0.002)));
-        }
-        vec3 light = uAmbient + uLightColor * (max(dot(n, -uLightDir), 0.0) * lit);
         for (int i = 0; i < 4; ++i) {
             if (i >= uPointCount) break;
             highp vec3 d = uPointPos[i].xyz - vWorld;
@@ -81,12 +126,9 @@ void main() {
             float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
             light += uPointColor[i].rgb * (att * att * max(dot(n, d / max(dist, 1e-4)), 0.0));
         }
-        highp vec3 v = normalize(uCameraPos - vWorld);
-        float rim = 1.0 - max(dot(n, v), 0.0);
-        rim = rim * rim * rim * 0.35;
-        c = base.rgb * (light + rim * (uAmbient + 0.5 * uLightColor));
     }
-    fragColor = vec4(c + vEmission.rgb, base.a);
+#endif
+    fragColor = vec4(base.rgb * light + vEmission.rgb, base.a);
 }
 )";
 
@@ -192,8 +234,9 @@ const char* const uiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform int uHasTex;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUV); }
+void main() { fragColor = uHasTex == 1 ? vColor * texture(uTex, vUV) : vColor; }
 )";
 
 // ---- full-screen passes ----------------------------------------------------
@@ -265,10 +308,11 @@ void ShaderProgram::destroy() {
     locations_.clear();
 }
 
-bool ShaderProgram::build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err) {
+bool ShaderProgram::build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err,
+                          const std::string& defines) {
     destroy();
     name_ = name;
-    std::string head = shaderHeader(gles);
+    std::string head = shaderHeader(gles) + defines;
     GLuint v = compile(GL_VERTEX_SHADER, head + vs, err);
     if (!v) return err = name + ": " + err, false;
     GLuint f = compile(GL_FRAGMENT_SHADER, head + fs, err);

@@ -35,8 +35,10 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // Compiles and links; false with the compiler's log in err.
-    bool build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err);
+    // Compiles and links; false with the compiler's log in err. `defines`
+    // ("#define TEXTURED\n") follow the version line.
+    bool build(const std::string& name, const char* vs, const char* fs, bool gles, std::string& err,
+               const std::string& defines = "");
     void destroy();
     bool valid() const { return program_ != 0; }
     GLuint id() const { return program_; }
