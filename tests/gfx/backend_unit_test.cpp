@@ -10,6 +10,8 @@
 #include "engine/backend/sdl/meshes.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/text_engine.h"
+#include "engine/input/input.h"
+#include "support/test_world.h"
 
 using namespace eng;
 using namespace eng::sdl;
@@ -20,8 +22,9 @@ TEST(PrimitiveMeshes, AreClosedOutwardFacingAndSizedAsDocumented) {
         int detail = i / 6;
         SCOPED_TRACE(std::string(enumName(kind)) + " detail " + std::to_string(detail));
         MeshData m = buildPrimitive(kind, detail);
-        if (detail && hasCoarseDetail(kind))
+        if (detail && hasCoarseDetail(kind)) {
             EXPECT_LE(m.indices.size() * 2, buildPrimitive(kind, 0).indices.size()) << "the coarse mesh is at most half";
+        }
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         Vec3 lo(1e9f), hi(-1e9f);
@@ -264,4 +267,128 @@ TEST(SdlControllers, StickDeadZoneIsRadialAndRescaled) {
         EXPECT_NEAR(v.x, c.out.x, 1e-4f) << c.in.x << "," << c.in.y;
         EXPECT_NEAR(v.y, c.out.y, 1e-4f) << c.in.x << "," << c.in.y;
     }
+}
+
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event mouseButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = 0;
+    return e;
+}
+
+}  // namespace
+
+// Window 640 × 360 drawn at 1280 × 720 pixels (a high-density screen).
+class SdlInputFeed : public ::testing::Test {
+protected:
+    void feed(const SDL_Event& e) { in.handle(e, 640, 360, 1280, 720); }
+    test::TestWorld w;
+    SdlInput in;
+};
+
+TEST_F(SdlInputFeed, KeysReachTheEngineOncePerPress) {
+    feed(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
+    feed(keyEvent(SDL_KEYDOWN, SDLK_LEFT, true));  // auto-repeat is not a new press
+    w.step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+    w.step();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+    feed(keyEvent(SDL_KEYUP, SDLK_LEFT));
+    feed(keyEvent(SDL_KEYDOWN, SDLK_AUDIONEXT));  // no engine code: ignored
+    w.step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
+}
+
+TEST_F(SdlInputFeed, MouseActsAsATouchInBottomLeftPixels) {
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50));
+    w.step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    Touch t = Input::GetTouch(0);
+    EXPECT_EQ(t.fingerId, kMouseFingerId);
+    EXPECT_EQ(t.phase, TouchPhase::Began);
+    EXPECT_EQ(t.position, Vec2(200, 720 - 100)) << "window units to pixels, y flipped";
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Vec2(Input::mousePosition()), Vec2(200, 620));
+
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 120;
+    move.motion.y = 50;
+    feed(move);
+    w.step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(240, 620));
+
+    feed(mouseButton(SDL_MOUSEBUTTONUP, 120, 50));
+    w.step();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    w.step();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    // A moving mouse without a button held is no touch.
+    feed(move);
+    w.step();
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(SdlInputFeed, FingersGetSmallIdsAndTouchMiceAreNotCountedTwice) {
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    };
+    feed(finger(SDL_FINGERDOWN, 9001, 0.5f, 0.5f));
+    feed(finger(SDL_FINGERDOWN, 77, 0.25f, 1.f));
+    SDL_Event synthetic = mouseButton(SDL_MOUSEBUTTONDOWN, 320, 180);
+    synthetic.button.which = SDL_TOUCH_MOUSEID;  // SDL's mouse copy of a finger
+    feed(synthetic);
+    w.step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(640, 360));
+    EXPECT_EQ(Input::GetTouch(1).position, Vec2(320, 0));
+    feed(finger(SDL_FINGERUP, 9001, 0.5f, 0.5f));
+    w.step();
+    w.step();
+    feed(finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f));
+    w.step();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0) << "a freed id is given again";
+}
+
+TEST_F(SdlInputFeed, LosingFocusReleasesEverything) {
+    feed(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    feed(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    w.step();
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    feed(focus);
+    w.step();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    w.step();
+    EXPECT_EQ(Input::touchCount(), 0);
 }

@@ -6,9 +6,42 @@
 #include "engine/backend/sdl/gl_api.h"
 #include "engine/core/log.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace eng::sdl {
 
 using namespace gl;
+
+namespace {
+// Keeps the OpenGL driver libraries loaded for the rest of the process once
+// a context exists: SDL unloads them with the last window, and loading them
+// again for the next window is slow; leak checkers can also only name
+// allocations of code that is still mapped.
+void pinGlDriver() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* lib : {"libGL", "libGLX", "libEGL", "libOpenGL", "libgallium", "_dri.so", "libLLVM", "libglapi"})
+                if (std::strstr(name, lib)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+}  // namespace
 
 SdlWindow::~SdlWindow() { close(); }
 
@@ -78,6 +111,7 @@ bool SdlWindow::open(const WindowConfig& c, std::string& err) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         description_ = std::string(a.name) + " (" + (version ? version : "?") + ", " + (renderer ? renderer : "?") + ")";
+        pinGlDriver();
         break;
     }
     if (!window_) {
