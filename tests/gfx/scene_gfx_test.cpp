@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/assets.h"
 
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -58,6 +61,19 @@ TEST_P(Scene, LitCubeIsItsColourAndBrighterOnTheLightSide) {
     Rgb r2 = at(static_cast<int>(c.x) + 25, static_cast<int>(c.y));
     EXPECT_LT(l2.r, left.r - 60);
     EXPECT_NEAR(l2.r, r2.r, 25);
+}
+
+TEST_P(Scene, AMeshNumberOutOfRangeIsReportedOnceAndNotDrawn) {
+    ASSERT_TRUE(w.loadSceneJson(kScene));
+    auto* odd = SceneObject::create("Odd");
+    odd->addComponent<MeshRenderer>()->mesh = static_cast<PrimitiveMesh>(42);
+    frame();
+    frame();
+    int reports = 0;
+    for (const auto& e : w.errors()) reports += e.find("/Odd") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    Vec3 c = Camera::main()->WorldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);
+    EXPECT_GT(at(c).r, 60) << "the rest of the scene is still drawn";
 }
 
 TEST_P(Scene, HiddenAndLayerMaskedRenderersAreNotDrawn) {
@@ -294,6 +310,43 @@ TEST_P(Scene, CamerasDrawInDepthOrderInsideTheirRectangles) {
     cam->depth = -1;  // now drawn first, and painted over by the main camera
     frame();
     EXPECT_LT(at(W - 10, H / 2).g, 60);
+}
+
+TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
+    // A data folder of its own with a 2 × 1 texture: red on the left, green on the right.
+    auto dir = std::filesystem::temp_directory_path() / ("brawler-tex-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "textures");
+    const unsigned char px[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png((dir / "textures" / "RedGreen.png").string().c_str(), 2, 1, 4, px, 8));
+    std::ofstream(dir / "textures" / "Broken.png") << "not a png";
+    Assets::setRoot(dir.string());
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3],
+       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Board", "scale": [3, 1.5, 1], "components": [{"type": "MeshRenderer", "mesh": "Quad", "texture": "RedGreen", "lit": false}]},
+      {"name": "Missing", "position": [0, 1.1, 0], "scale": [1, 0.4, 1],
+       "components": [{"type": "MeshRenderer", "mesh": "Quad", "texture": "NoSuchTexture", "lit": false, "color": [0, 0, 1]}]},
+      {"name": "Bad", "position": [0, -1.1, 0], "scale": [1, 0.4, 1],
+       "components": [{"type": "MeshRenderer", "mesh": "Quad", "texture": "Broken", "lit": false, "color": [1, 1, 0]}]}
+    ]})"));
+    frame();
+    save("texture");
+    Camera* cam = Camera::main();
+    Rgb left = at(cam->WorldToScreenPoint(Vec3(-1, 0, 0)));
+    Rgb right = at(cam->WorldToScreenPoint(Vec3(1, 0, 0)));
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.g, 60);
+    EXPECT_GT(right.g, 200);
+    EXPECT_LT(right.r, 60);
+    Rgb missing = at(cam->WorldToScreenPoint(Vec3(0, 1.1f, 0)));
+    EXPECT_GT(missing.b, 200) << "drawn in its colour";
+    Rgb bad = at(cam->WorldToScreenPoint(Vec3(0, -1.1f, 0)));
+    EXPECT_GT(bad.r, 200);
+    EXPECT_GT(bad.g, 200);
+    EXPECT_TRUE(w.log().contains("NoSuchTexture"));
+    EXPECT_TRUE(w.log().contains("Broken"));
+    Assets::setRoot(BRAWLER_ASSETS_DIR);
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(false, true),

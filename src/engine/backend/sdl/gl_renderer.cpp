@@ -427,6 +427,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     Frustum frustum(shadow_.viewProj);
     for (MeshRenderer* r : world.meshRenderers()) {
         if (!r->castShadow || r->material.transparent()) continue;
+        if (static_cast<unsigned>(r->mesh) > static_cast<unsigned>(PrimitiveMesh::Quad)) continue;
         SceneObject* o = r->gameObject();
         const Mat4& m = o->transform().localToWorldMatrix();
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -483,6 +484,12 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
     for (MeshRenderer* r : world.meshRenderers()) {
         SceneObject* o = r->gameObject();
         if (!o || !(cam.cullingMask & (LayerMask(1) << (o->layer() & 31)))) continue;
+        if (static_cast<unsigned>(r->mesh) > static_cast<unsigned>(PrimitiveMesh::Quad)) {
+            if (badMeshReported_.insert(o->path()).second)
+                Log::error("renderer: \"" + o->path() + "\" names no mesh (" + std::to_string(static_cast<int>(r->mesh)) +
+                           "); it is not drawn");
+            continue;
+        }
         const Mat4& m = o->transform().localToWorldMatrix();
         Vec3 c(m[3]);
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),

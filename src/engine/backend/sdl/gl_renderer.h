@@ -10,6 +10,7 @@
 // that endFrame() copies to the window.
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -217,6 +218,7 @@ private:
     Target screen_;  // the window's own framebuffer (name 0)
     std::unordered_map<std::string, TextureEntry> textures_;
     std::unordered_map<std::string, std::string> spritePaths_;
+    std::set<std::string> badMeshReported_;
 
     // Per-frame scratch, kept to avoid allocating every frame.
     std::vector<Instance> items_;

@@ -32,6 +32,12 @@ std::string screenshotName() {
 
 void publishSize(int w, int h) { Screen::setSize(w, h); }
 
+void publishDpi(SDL_Window* window) {
+    float ddpi = 0;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::setDpi(ddpi);
+}
+
 }  // namespace
 
 int runWindowed(Runtime& rt, const WindowOptions& o) {
@@ -79,6 +85,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
     int dw, dh;
     window.drawableSize(dw, dh);
     publishSize(dw, dh);
+    publishDpi(window.window());
     scene.setFrameSize(dw, dh);
     scene.attach(rt);
     rt.useWallClock(true);
@@ -119,8 +126,11 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
             input.handle(e, ww, wh, dw, dh);
         }
         if (!running) break;
-        if (dw != Screen::width() || dh != Screen::height()) publishSize(dw, dh);
-        scene.setFrameSize(dw, dh);
+        // A minimised window has no pixels; keep the last size until it comes back.
+        if (dw > 0 && dh > 0) {
+            if (dw != Screen::width() || dh != Screen::height()) publishSize(dw, dh);
+            scene.setFrameSize(dw, dh);
+        }
 
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
