@@ -1,6 +1,7 @@
 #include "game/core/input_manager.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -102,7 +103,9 @@ void InputManager::KeyboardControls() {
 
 void InputManager::JoyPadControls() {
     using eng::Input;
-    dir = {Input::GetAxis(JoypadAxisX), Input::GetAxis(JoypadAxisY)};
+    // The axes are looked up by name every frame; the names are made once.
+    static const std::string axisX(JoypadAxisX), axisY(JoypadAxisY);
+    dir = {Input::GetAxis(axisX), Input::GetAxis(axisY)};
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     InputEvent(len > 0 ? dir / len : eng::Vec2(0, 0));
 

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/alloc_counter.h"
 #include "game/common/probes.h"
 #include "game/core/input_manager.h"
 #include "game/core/ui_joystick.h"
@@ -128,6 +129,28 @@ TEST_F(InputTest, GamepadRaisesANormalisedDirectionAndJumpWhileHeld) {
     eng::InputFeed::setAxis("Joypad Left-Right", 0.0f);
     w.step(30);
     EXPECT_EQ(moves.back(), Vec2(0, 0));
+}
+
+TEST_F(InputTest, PollingAllocatesNothingInASteadyFrame) {
+    struct Case {
+        const char* fields;
+    } cases[] = {{R"("UseKeyboardInput": true)"}, {R"("UseJoypadInput": true)"}};
+    for (auto c : cases) {
+        manager(c.fields);
+        hold({KeyCode::LeftArrow, KeyCode::C, KeyCode::JoystickButton0, KeyCode::JoystickButton1});
+        eng::InputFeed::setAxis("Joypad Left-Right", 0.5f);
+        eng::InputFeed::setAxis("Joypad Up-Down", -0.5f);
+        moves.reserve(1000);
+        actions.reserve(1000);
+        w.step(10);
+        moves.clear();
+        gametest::AllocationScope scope;
+        w.step(60);
+        EXPECT_EQ(scope.count(), 0u) << c.fields;
+        EXPECT_EQ(moves.size(), 60u) << c.fields;
+        release({KeyCode::LeftArrow, KeyCode::C, KeyCode::JoystickButton0, KeyCode::JoystickButton1});
+        w.step();
+    }
 }
 
 TEST_F(InputTest, StaticEventsWithoutSubscribersDoNothing) {
