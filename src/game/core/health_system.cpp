@@ -1,6 +1,8 @@
 #include "game/core/health_system.h"
 
 #include <algorithm>
+#include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -42,11 +44,22 @@ int clampHp(long long value, int full) {
 
 void HealthSystem::Awake() {
     HpNumber = std::clamp(HpNumber, 1, 6);
+    const bool player = compareTag("Player");
+    const std::string owner = "HealthSystem on \"" + gameObject()->name() + "\": ";
+    // Health per bar, with the player's Life bonus, counted wide: broken data
+    // (or a broken stored level) must neither overflow nor wrap the full health.
+    long long perBar = MaxHp;
+    if (player) perBar += Attributes::LifeBonus();
+    const long long largest = std::numeric_limits<int>::max() / HpNumber;
+    if (perBar > largest) {
+        eng::Log::error(owner + "MaxHp " + std::to_string(perBar) + " over " + std::to_string(HpNumber) +
+                        " bars is more health than can be counted; using " + std::to_string(largest));
+        perBar = largest;
+    }
+    MaxHp = static_cast<int>(std::max<long long>(perBar, std::numeric_limits<int>::min()));
     if (MaxHp <= 0)
-        eng::Log::error("HealthSystem on \"" + gameObject()->name() + "\": MaxHp " + std::to_string(MaxHp) +
-                        " must be above 0; the unit has no health");
-    if (compareTag("Player")) {
-        MaxHp += Attributes::LifeBonus();
+        eng::Log::error(owner + "MaxHp " + std::to_string(MaxHp) + " must be above 0; the unit has no health");
+    if (player) {
         CurrentHp = clampHp(FullHp(), FullHp());
         // Bound weakly: a refill after this unit is gone does nothing.
         eng::Ref<HealthSystem> self(this);

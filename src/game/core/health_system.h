@@ -28,7 +28,8 @@ public:
     void SubstractHealth(int damage);
     void AddHealth(int amount);
     bool isDead() const { return CurrentHp == 0; }
-    int FullHp() const { return HpNumber * MaxHp; }
+    // HpNumber × MaxHp; set-up keeps it within int (0 for a MaxHp of 0 or less).
+    int FullHp() const { return MaxHp > 0 ? HpNumber * MaxHp : 0; }
 
     void Awake() override;
 

@@ -35,7 +35,7 @@ public:
     static float SpeedFactor() { return static_cast<float>(Speed / 10 + 1); }  // sideways ground speed
     static float AttackSpeedFactor() { return static_cast<float>(AttackSpeed / 10) + 0.8f; }
     static float PickupRadius() { return 2.0f + 0.5f * static_cast<float>(Realm); }
-    static int LifeBonus() { return 2 * Life; }                                // added to MaxHp per bar
+    static long long LifeBonus() { return 2LL * Life; }                        // added to MaxHp per bar
 };
 
 }  // namespace game

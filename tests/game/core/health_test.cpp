@@ -139,6 +139,47 @@ TEST_F(HealthTest, BrokenMaxHpIsReportedAndReadsEmpty) {
     EXPECT_EQ(h->CurrentHp, 0);
 }
 
+TEST_F(HealthTest, HealthTooLargeForItsBarsIsCutToFitAndReported) {
+    // Full health is HpNumber × (MaxHp + the player's Life bonus); data that
+    // would overflow it must not leave the unit dead (or wrapped) at start.
+    struct Case {
+        const char* tag;
+        int maxHp, bars, life;
+        int expectedMaxHp;
+        int expectedErrors;
+    } cases[] = {
+        {"Enemy", 1000000000, 3, 0, 715827882, 1},
+        {"Player", 20, 2, 1000000000, 1073741823, 1},
+        {"Player", 20, 6, 2000000000, 357913941, 1},
+        {"Player", 1000000, 6, 3, 1000006, 0},  // large but fitting: untouched
+    };
+    for (auto c : cases) {
+        eng::SettingsStore::setInt("att_Life", c.life);
+        game::Attributes::InitData();
+        size_t errorsBefore = w.errors().size();
+        auto* h = unit("Big", "\"MaxHp\": " + std::to_string(c.maxHp) + ", \"HpNumber\": " + std::to_string(c.bars),
+                       c.tag);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->MaxHp, c.expectedMaxHp) << c.tag << " " << c.maxHp;
+        EXPECT_EQ(h->CurrentHp, c.bars * c.expectedMaxHp) << c.tag << " " << c.maxHp;
+        EXPECT_FALSE(h->isDead());
+        EXPECT_NEAR(events.back().percentage, static_cast<float>(c.bars), 1e-3f);
+        EXPECT_EQ(w.errors().size() - errorsBefore, static_cast<size_t>(c.expectedErrors)) << c.tag << " " << c.maxHp;
+        h->SubstractHealth(1);
+        EXPECT_EQ(h->CurrentHp, c.bars * c.expectedMaxHp - 1);
+    }
+}
+
+TEST_F(HealthTest, ANegativeStoredLifeLevelThatEmptiesThePlayerIsReported) {
+    eng::SettingsStore::setInt("att_Life", -50);  // a broken settings file
+    game::Attributes::InitData();
+    auto* h = unit("Hero", "\"MaxHp\": 20", "Player");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(w.errors().size(), 1u);
+    EXPECT_NE(w.errors()[0].find("MaxHp"), std::string::npos) << w.errors()[0];
+    EXPECT_NE(w.errors()[0].find("\"Hero\""), std::string::npos) << w.errors()[0];
+}
+
 TEST_F(HealthTest, PlayerRefillFollowsTheNewestPlayerAndOutlivesIt) {
     EXPECT_FALSE(HealthSystem::playerHpToMax);
     auto* h = unit("Hero", "\"MaxHp\": 10", "Player");
