@@ -56,6 +56,7 @@ struct ChainCase {
     bool continueOnHit;
     bool target;
     std::vector<std::string> expected;
+    friend void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ComboChain : public Combat, public ::testing::WithParamInterface<ChainCase> {};
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainCase{"MissesRestart", true, false, {"Punch1", "Punch1", "Punch1"}},
                       ChainCase{"MissesContinueWhenNotRequired", false, false, {"Punch1", "Punch2", "Punch3"}},
                       ChainCase{"HitsContinueWhenNotRequired", false, true, {"Punch1", "Punch2", "Punch3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(Combat, AMissedPunchDropsTheBufferedOneAndReturnsToIdle) {
     loadChains();
@@ -111,8 +112,10 @@ TEST_F(Combat, AfterTheLastEntryTheChainStartsOver) {
 }
 
 struct WindowCase {
+    const char* name;
     float pressAt;  // seconds after the first punch started
     const char* expected;
+    friend void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ComboWindow : public Combat, public ::testing::WithParamInterface<WindowCase> {};
@@ -131,12 +134,17 @@ TEST_P(ComboWindow, APressAfterTheAttackContinuesOnlyInsideTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComboWindow,
-                         ::testing::Values(WindowCase{0.7f, "Punch2"}, WindowCase{0.95f, "Punch2"},
-                                           WindowCase{1.05f, "Punch1"}, WindowCase{1.5f, "Punch1"}));
+                         ::testing::Values(WindowCase{"Punch2At0_70s", 0.7f, "Punch2"},
+                                           WindowCase{"Punch2At0_95s", 0.95f, "Punch2"},
+                                           WindowCase{"Punch1At1_05s", 1.05f, "Punch1"},
+                                           WindowCase{"Punch1At1_50s", 1.5f, "Punch1"}),
+                         CaseName());
 
 struct CrossCase {
+    const char* name;
     INPUTACTION first, second;
     UNITSTATE during;
+    friend void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CrossPress : public Combat, public ::testing::WithParamInterface<CrossCase> {};
@@ -155,8 +163,9 @@ TEST_P(CrossPress, TheOtherButtonDuringAnAttackOnTheGroundDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrossPress,
-                         ::testing::Values(CrossCase{INPUTACTION::PUNCH, INPUTACTION::KICK, UNITSTATE::PUNCH},
-                                           CrossCase{INPUTACTION::KICK, INPUTACTION::PUNCH, UNITSTATE::KICK}));
+                         ::testing::Values(CrossCase{"KickDuringPunch", INPUTACTION::PUNCH, INPUTACTION::KICK, UNITSTATE::PUNCH},
+                                           CrossCase{"PunchDuringKick", INPUTACTION::KICK, INPUTACTION::PUNCH, UNITSTATE::KICK}),
+                         CaseName());
 
 TEST_F(Combat, KicksBufferLikePunches) {
     loadChains("", target("Dummy", -0.9f));
@@ -173,8 +182,10 @@ TEST_F(Combat, KicksBufferLikePunches) {
 }
 
 struct SwitchCase {
+    const char* name;
     bool reset;
     const char* kick;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChainSwitch : public Combat, public ::testing::WithParamInterface<SwitchCase> {};
@@ -191,11 +202,14 @@ TEST_P(ChainSwitch, AKickAfterAPunchInsideTheWindow) {
     EXPECT_EQ(started[1], GetParam().kick);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChainSwitch, ::testing::Values(SwitchCase{true, "Kick1"}, SwitchCase{false, "Kick2"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChainSwitch, ::testing::Values(SwitchCase{"ResetOnChange", true, "Kick1"}, SwitchCase{"SharedIndex", false, "Kick2"}),
+                         CaseName());
 
 struct SpeedCase {
+    const char* name;
     int level;
     float factor;
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AttackSpeedLevel : public Combat, public ::testing::WithParamInterface<SpeedCase> {};
@@ -211,8 +225,10 @@ TEST_P(AttackSpeedLevel, ShortensTheTimeUntilReadyAndSpeedsTheClip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AttackSpeedLevel,
-                         ::testing::Values(SpeedCase{0, 0.8f}, SpeedCase{9, 0.8f}, SpeedCase{10, 1.8f},
-                                           SpeedCase{19, 1.8f}, SpeedCase{20, 2.8f}));
+                         ::testing::Values(SpeedCase{"Level0", 0, 0.8f}, SpeedCase{"Level9", 9, 0.8f},
+                                           SpeedCase{"Level10", 10, 1.8f}, SpeedCase{"Level19", 19, 1.8f},
+                                           SpeedCase{"Level20", 20, 2.8f}),
+                         CaseName());
 
 // ---- jump kick -----------------------------------------------------------------------------
 
@@ -267,6 +283,7 @@ struct GroundCase {
     bool lying;
     INPUTACTION press;
     UNITSTATE expected;
+    friend void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GroundAttack : public Arena, public ::testing::WithParamInterface<GroundCase> {};
@@ -289,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroundCase{"Standing", -1.0f, false, INPUTACTION::PUNCH, UNITSTATE::PUNCH},
                       GroundCase{"OutOfReach", -1.55f, true, INPUTACTION::PUNCH, UNITSTATE::PUNCH},
                       GroundCase{"KickOutOfReach", -1.55f, true, INPUTACTION::KICK, UNITSTATE::KICK}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GroundAttack, TheNearestEnemyDecides) {
     load("", "",
@@ -313,6 +330,7 @@ struct BoxCase {
     bool wall;       // a collider on a hit layer without a damageable component
     bool dummy;      // a damageable target
     bool expectHit;  // targetHit after the check, starting from true
+    friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HitCheck : public Arena, public ::testing::WithParamInterface<BoxCase> {};
@@ -336,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HitCheck,
                                            BoxCase{"OnlyAWall", true, false, true},
                                            BoxCase{"WallAndTarget", true, true, true},
                                            BoxCase{"Target", false, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(HitCheck, ATargetWithTwoCollidersInTheBoxIsHitTwice) {
     load("", "", R"({"name": "Twin", "layer": "Enemy", "position": [-0.9, 0.9, 0],

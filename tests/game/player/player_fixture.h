@@ -5,6 +5,7 @@
 // manager's events the way the keyboard does.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@
 #include "support/test_world.h"
 
 namespace playertest {
+
+// Parameter structs of the value-parameterised tests carry a `name`; each
+// prints itself as that name (PrintTo) and CaseName makes it the test's name,
+// so the generated tests read "Cases/ComboWindow.../Punch2At0_70s" instead of
+// the parameter's raw bytes.
+struct CaseName {
+    template <class P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return info.param.name;
+    }
+};
 
 // Takes hits and remembers them.
 class TargetProbe : public eng::Component, public game::IDamagable<game::DamageObject> {

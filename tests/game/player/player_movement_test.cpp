@@ -33,6 +33,7 @@ struct WallCase {
     const char* name;
     bool wall;
     float z;
+    friend void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WallAhead : public Movement, public ::testing::WithParamInterface<WallCase> {};
@@ -52,11 +53,13 @@ TEST_P(WallAhead, KeepsTheSidewaysSpeed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WallAhead,
                          ::testing::Values(WallCase{"Wall", true, 0.f}, WallCase{"Open", false, -1.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct SpeedCase {
+    const char* name;
     int level;
     float factor;
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SpeedLevel : public Movement, public ::testing::WithParamInterface<SpeedCase> {};
@@ -70,7 +73,9 @@ TEST_P(SpeedLevel, MultipliesTheSidewaysSpeedOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SpeedLevel,
-                         ::testing::Values(SpeedCase{0, 1}, SpeedCase{9, 1}, SpeedCase{10, 2}, SpeedCase{19, 2}));
+                         ::testing::Values(SpeedCase{"Level0", 0, 1}, SpeedCase{"Level9", 9, 1}, SpeedCase{"Level10", 10, 2},
+                                           SpeedCase{"Level19", 19, 2}),
+                         CaseName());
 
 TEST_F(Movement, APendingVelocityWaitsWhileThePunchLasts) {
     load();
@@ -191,6 +196,7 @@ struct SteerCase {
     float stickX;
     int vxSign;  // -1, 0, +1
     DIRECTION facing;
+    friend void PrintTo(const SteerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AirSteering : public Jump, public ::testing::WithParamInterface<SteerCase> {};
@@ -215,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AirSteering,
                                            SteerCase{"SmallBack", -0.5f, 0, DIRECTION::Right},
                                            SteerCase{"Past", 0.6f, -1, DIRECTION::Right},
                                            SteerCase{"PastBack", -0.6f, 1, DIRECTION::Left}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Movement, ADeadFighterIgnoresEveryInput) {
     load();

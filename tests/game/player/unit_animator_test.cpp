@@ -69,6 +69,7 @@ struct RelayCase {
     const char* tag;
     bool combat;
     const char* line;
+    friend void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Relay : public UnitAnimatorTest, public ::testing::WithParamInterface<RelayCase> {};
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelayCase{"EnemyWithoutAI", "Enemy", false, "no enemy AI component found on gameObject 'Unit'."},
                       RelayCase{"PlayerWithoutCombat", "Player", false,
                                 "no player combat component found on gameObject 'Unit'."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(UnitAnimatorTest, AGraphicsObjectWithoutAParentReportsAndDoesNothing) {
     eng::SceneObject* loose = eng::SceneObject::create("Loose");
@@ -108,6 +109,7 @@ struct PushCase {
     DIRECTION facing;
     float force;
     float firstX;
+    friend void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Push : public UnitAnimatorTest, public ::testing::WithParamInterface<PushCase> {};
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Push,
                                            PushCase{"LeftForward", DIRECTION::Left, 2, 2},
                                            PushCase{"RightBack", DIRECTION::Right, -1.5f, 1.5f},
                                            PushCase{"Zero", DIRECTION::Right, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Push, StoppingTheUnitAnimatorsRoutinesCancelsIt) {
     Unit u = makeUnit("Enemy", false, true);
@@ -195,6 +197,7 @@ struct EffectCase {
     void (*show)(UnitAnimator&);
     const char* object;
     float height;
+    friend void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Effect : public UnitAnimatorTest, public ::testing::WithParamInterface<EffectCase> {};
@@ -220,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Effect,
                              EffectCase{"Defend", [](UnitAnimator& u) { u.ShowDefendEffect(); }, "DefendEffect", 1.3f},
                              EffectCase{"Land", [](UnitAnimator& u) { u.ShowDustEffectLand(); }, "DustLand", 0.13f},
                              EffectCase{"Jump", [](UnitAnimator& u) { u.ShowDustEffectJump(); }, "DustJump", 0.13f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(UnitAnimatorTest, AProjectileStartsAtTheFightersWeaponBone) {
     load();
@@ -274,7 +277,8 @@ TEST_P(NotifyOnExit, LeavingTheStateSendsReadyOnlyWhenAsked) {
     EXPECT_EQ(ready->readies, GetParam() ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, NotifyOnExit, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Flags, NotifyOnExit, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Notify" : "Silent"); });
 
 }  // namespace
 }  // namespace playertest

@@ -178,6 +178,7 @@ struct HealthCase {
     const char* name;
     int startHp;
     int expectedHp;
+    friend void PrintTo(const HealthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Health : public Arena, public ::testing::WithParamInterface<HealthCase> {};
@@ -201,7 +202,7 @@ TEST_P(Health, IsTakenOnComingCloseAndUsedUp) {
 INSTANTIATE_TEST_SUITE_P(Cases, Health,
                          ::testing::Values(HealthCase{"Full", 30, 30}, HealthCase{"Hurt", 12, 22},
                                            HealthCase{"NearlyFull", 25, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(Health, AFighterWithoutHealthIsReported) {
     w.rt();
