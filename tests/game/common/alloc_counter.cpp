@@ -4,6 +4,14 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer brings its own operator new; replacing it here would
+// pair its allocations with our free. Counting is off in that build.
+namespace gametest {
+bool allocationCounting() { return false; }
+size_t allocationCount() { return 0; }
+}  // namespace gametest
+#else
 namespace {
 std::atomic<size_t> g_allocations{0};
 
@@ -15,6 +23,7 @@ void* allocate(std::size_t n) {
 }  // namespace
 
 namespace gametest {
+bool allocationCounting() { return true; }
 size_t allocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 }  // namespace gametest
 
@@ -25,3 +34,4 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif

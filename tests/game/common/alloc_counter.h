@@ -5,6 +5,8 @@
 
 namespace gametest {
 
+// Whether this build counts (not under the address sanitizer).
+bool allocationCounting();
 // Allocations made since the program started.
 size_t allocationCount();
 

@@ -132,6 +132,7 @@ TEST_F(InputTest, GamepadRaisesANormalisedDirectionAndJumpWhileHeld) {
 }
 
 TEST_F(InputTest, PollingAllocatesNothingInASteadyFrame) {
+    if (!gametest::allocationCounting()) GTEST_SKIP() << "allocations are not counted in this build";
     struct Case {
         const char* fields;
     } cases[] = {{R"("UseKeyboardInput": true)"}, {R"("UseJoypadInput": true)"}};
