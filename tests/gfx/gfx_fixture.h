@@ -23,8 +23,11 @@ struct Rgb {
     int sum() const { return r + g + b; }
 };
 
-// The parameter: draw into an offscreen frame (true) or the window's back buffer.
-class GfxTest : public ::testing::TestWithParam<bool> {
+// How a case draws: OpenGL 3.3 into the window's back buffer, into an
+// offscreen frame, or OpenGL ES 3 (what phones run) into the window.
+enum class Target { Window, Offscreen, Gles };
+
+class GfxTest : public ::testing::TestWithParam<Target> {
 protected:
     static constexpr int W = 640, H = 360;
 
@@ -38,9 +41,11 @@ protected:
         c.hidden = true;
         c.vsync = false;
         c.title = "gfx test";
+        c.preferGles = GetParam() == Target::Gles;
         if (!window.open(c, err)) GTEST_SKIP() << "no OpenGL window: " << err;
+        if (c.preferGles && !window.isGles()) GTEST_SKIP() << "no OpenGL ES 3 context here";
         ASSERT_TRUE(renderer.init(err)) << err;
-        renderer.setOffscreen(GetParam());
+        renderer.setOffscreen(GetParam() == Target::Offscreen);
         metrics = std::make_shared<eng::sdl::SdlFontMetrics>(renderer.text());
         eng::FontMetrics::install(metrics);
         eng::SpriteSizes::setProvider([this](const std::string& n) { return renderer.spriteSize(n); });

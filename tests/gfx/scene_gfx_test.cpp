@@ -349,5 +349,8 @@ TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Offscreen" : "Window"; });
+INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(gfx::Target::Window, gfx::Target::Offscreen, gfx::Target::Gles),
+                         [](const ::testing::TestParamInfo<gfx::Target>& i) {
+                             return i.param == gfx::Target::Window ? "Window"
+                                    : i.param == gfx::Target::Offscreen ? "Offscreen" : "Gles";
+                         });

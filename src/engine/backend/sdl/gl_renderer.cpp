@@ -696,8 +696,8 @@ void GlRenderer::screenPass(ShaderProgram& prog, GLuint src) {
 }
 
 void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
-    std::vector<const EffectPass*> passes;
-    passes.reserve(cam.effects.size());
+    std::vector<const EffectPass*>& passes = passes_;
+    passes.clear();
     for (const auto& e : cam.effects)
         if (hasEffect(e.shader)) passes.push_back(&e);
     glDisable(GL_DEPTH_TEST);

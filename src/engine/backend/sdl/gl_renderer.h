@@ -225,6 +225,7 @@ private:
     std::vector<DrawItem> order_;
     std::vector<Instance> upload_;
     std::vector<float> blobData_;
+    std::vector<const EffectPass*> passes_;
     std::vector<UiVertex2D> uiVerts_;
     GLuint uiTexture_ = 0;
     bool uiClipOn_ = false;

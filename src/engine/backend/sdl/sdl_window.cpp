@@ -74,8 +74,9 @@ bool SdlWindow::open(const WindowConfig& c, std::string& err) {
 #if defined(__ANDROID__)
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
 #else
-    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
-                                {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"}};
+    const Attempt core{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"};
+    const Attempt es{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"};
+    const Attempt attempts[] = {c.preferGles ? es : core, c.preferGles ? core : es};
 #endif
     std::string failures;
     for (const auto& a : attempts) {
@@ -111,6 +112,7 @@ bool SdlWindow::open(const WindowConfig& c, std::string& err) {
         const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         description_ = std::string(a.name) + " (" + (version ? version : "?") + ", " + (renderer ? renderer : "?") + ")";
+        gles_ = a.profile == SDL_GL_CONTEXT_PROFILE_ES;
         pinGlDriver();
         break;
     }

@@ -13,6 +13,8 @@ struct WindowConfig {
     bool hidden = false;   // tests and benchmarks render without showing it
     bool vsync = true;
     std::string title = "brawler";
+    // Ask for OpenGL ES 3 first (what phones run), falling back to 3.3 core.
+    bool preferGles = false;
 };
 
 class SdlWindow {
@@ -37,6 +39,7 @@ public:
     bool fullscreen() const;
     // "OpenGL 3.3 core, llvmpipe ..." for the log.
     const std::string& description() const { return description_; }
+    bool isGles() const { return gles_; }
 
     // True when a display can be opened at all (tests skip without one).
     static bool displayAvailable();
@@ -45,6 +48,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ownsVideo_ = false;
+    bool gles_ = false;
     std::string description_;
 };
 

@@ -31,7 +31,7 @@ uniform vec3 uLightColor;    // colour × intensity
 uniform vec3 uAmbient;
 uniform highp vec3 uCameraPos;
 #ifdef TEXTURED
-out vec2 vUV;
+out highp vec2 vUV;
 #endif
 #ifdef SHADOWS
 uniform highp mat4 uShadowMatrix;
@@ -83,7 +83,7 @@ void main() {
 
 const char* const meshFS = R"(
 #ifdef TEXTURED
-in vec2 vUV;
+in highp vec2 vUV;
 uniform sampler2D uTex;
 #endif
 #ifdef SHADOWS
@@ -221,7 +221,7 @@ layout(location = 0) in vec2 aPos;     // pixels, origin bottom left
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
-out vec2 vUV;
+out highp vec2 vUV;
 out vec4 vColor;
 void main() {
     vUV = aUV;
@@ -231,7 +231,7 @@ void main() {
 )";
 
 const char* const uiFS = R"(
-in vec2 vUV;
+in highp vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uHasTex;
@@ -242,7 +242,7 @@ void main() { fragColor = uHasTex == 1 ? vColor * texture(uTex, vUV) : vColor; }
 // ---- full-screen passes ----------------------------------------------------
 const char* const screenVS = R"(
 layout(location = 0) in vec2 aPos;
-out vec2 vUV;
+out highp vec2 vUV;
 void main() {
     vUV = aPos * 0.5 + 0.5;
     gl_Position = vec4(aPos, 0.0, 1.0);
@@ -250,7 +250,7 @@ void main() {
 )";
 
 const char* const copyFS = R"(
-in vec2 vUV;
+in highp vec2 vUV;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV); }
@@ -259,14 +259,14 @@ void main() { fragColor = texture(_MainTex, vUV); }
 // Radial blur around _Center (viewport 0..1): samples stepped towards the
 // centre, each step _BlurScale of the way.
 const char* const radialBlurFS = R"(
-in vec2 vUV;
+in highp vec2 vUV;
 uniform sampler2D _MainTex;
-uniform vec4 _Center;
-uniform float _BlurScale;
+uniform highp vec4 _Center;
+uniform highp float _BlurScale;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec2 dir = _Center.xy - vUV;
-    vec4 sum = vec4(0.0);
+    highp vec2 dir = _Center.xy - vUV;
+    highp vec4 sum = vec4(0.0);
     for (int i = 0; i < 10; ++i)
         sum += texture(_MainTex, vUV + dir * (_BlurScale * float(i)));
     fragColor = sum / 10.0;
