@@ -32,7 +32,8 @@ public:
     void playSFX(const std::string& name);
     void playSFXAtPosition(const std::string& name, const eng::Vec3& worldPosition);
     void playSFXAtPosition(const std::string& name, const eng::Vec3& worldPosition, eng::SceneObject* parent);
-    // Returns the new "Music" object (null when nothing matched the name).
+    // Returns the new "Music" object; it is made (silent) even when no item
+    // matches the name, which is reported as an error.
     eng::SceneObject* playMusic(const std::string& name);
     eng::Routine WaitForSoundFinish(eng::AudioSource* audioSource);
 
