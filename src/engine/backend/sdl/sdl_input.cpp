@@ -174,7 +174,7 @@ bool SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int drawable
         InputFeed::mouseMove(p);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             InputFeed::mouseButtonDown(button);
-            if (button == 0 && !mouseTouching_) {
+            if (button == 0 && mouseAsTouch && !mouseTouching_) {
                 mouseTouching_ = true;
                 InputFeed::touchBegin(kMouseFingerId, p);
             }

@@ -46,6 +46,8 @@ public:
     bool handle(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH);
 
     float deadZone = 0.2f;
+    // Whether the left mouse button also acts as the touch kMouseFingerId.
+    bool mouseAsTouch = true;
 
 private:
     Vec2 toPixels(float x, float y, int windowW, int windowH, int drawableW, int drawableH) const;
