@@ -111,7 +111,7 @@ public:
     int frameHeight() const { return height_; }
     const RenderStats& stats() const { return stats_; }
     // Round parts whose radius covers fewer pixels than this use the coarse meshes.
-    float coarseBelowPixels = 24.f;
+    float coarseBelowPixels = 14.f;
     // Shadow map of a directional light with shadows: texels per side, and
     // the half width of the square around the camera's focus it covers.
     int shadowMapSize = 1024;
