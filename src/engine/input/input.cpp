@@ -639,6 +639,12 @@ void InputFeed::touchEnd(int id, const Vec2& p) { pushEvent(InputEvent::Type::To
 void InputFeed::touchCancel(int id) { pushEvent(InputEvent::Type::TouchCancel, id); }
 void InputFeed::focusLost() { pushEvent(InputEvent::Type::FocusLost, 0); }
 
+namespace {
+int g_mouseTouchId = -1;
+}
+void InputFeed::setMouseTouchId(int fingerId) { g_mouseTouchId = fingerId; }
+int Input::mouseTouchId() { return g_mouseTouchId; }
+
 void InputFeed::setAxis(const std::string& name, float value) {
     auto* s = InputSystem::current();
     if (!s) return;

@@ -94,6 +94,10 @@ public:
     // Stable number of an axis name (feeding by number avoids name lookups).
     static int axisId(const std::string& name);
     static const std::string& axisName(int id);
+
+    // The finger id under which the backend mirrors the mouse as a touch
+    // (-1: none). Pointer-driven layers that read the mouse themselves skip it.
+    static int mouseTouchId();
 };
 
 // What backends, tests and replays call. Events are applied at the next
@@ -116,6 +120,8 @@ public:
     // start 7, stick presses 8 and 9).
     static void setAxis(const std::string& name, float value);
     static void focusLost();
+    // Declares which finger id mirrors the mouse (see Input::mouseTouchId).
+    static void setMouseTouchId(int fingerId);
     static void push(const InputEvent& e);
 
     // Sees every event when it is applied (frame number, event): recording.

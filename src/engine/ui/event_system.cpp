@@ -55,7 +55,9 @@ void EventSystem::pointerCancel(int id) { queue_.push_back({Change::Kind::Cancel
 void EventSystem::readFromInput() {
 #ifdef UI_READS_INPUT
     if (!readInput) return;
+    const int mirror = Input::mouseTouchId();
     for (const Touch& t : Input::touches()) {
+        if (t.fingerId == mirror && Input::mousePresent()) continue;  // the mouse pointer below is the same press
         switch (t.phase) {
             case TouchPhase::Began: queue_.push_back({Change::Kind::Down, t.fingerId, t.position}); break;
             case TouchPhase::Moved: queue_.push_back({Change::Kind::Move, t.fingerId, t.position}); break;

@@ -241,3 +241,18 @@ TEST_F(Events, TouchesAndTheMouseFromTheInputModuleReachTheInterface) {
     w.step();
     EXPECT_EQ(journal(), (Journal{"A:Click#0", "A:Click"}));
 }
+
+TEST_F(Events, AMouseMirroredAsATouchClicksOnce) {
+    target<uitest::ClickProbe>("A", nullptr, 200, 300);
+    InputFeed::setMouseTouchId(1000);
+    InputFeed::mouseMove({200, 300});
+    InputFeed::mouseButtonDown(0);
+    InputFeed::touchBegin(1000, {200, 300});
+    w.step();
+    EXPECT_EQ(Input::touchCount(), 1) << "game code still sees the mirror as a touch";
+    InputFeed::mouseButtonUp(0);
+    InputFeed::touchEnd(1000, {200, 300});
+    w.step();
+    InputFeed::setMouseTouchId(-1);
+    EXPECT_EQ(journal(), (Journal{"A:Click"})) << "one press, one click";
+}

@@ -96,7 +96,7 @@ Vec2 applyDeadZone(Vec2 stick, float deadZone) {
     return stick / len * scaled;
 }
 
-SdlInput::SdlInput() = default;
+SdlInput::SdlInput() { InputFeed::setMouseTouchId(kMouseFingerId); }
 
 SdlInput::~SdlInput() {
     for (auto& p : pads_)
