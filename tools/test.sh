@@ -25,10 +25,8 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE gfx
 
 if ctest --test-dir "$build" -N -L gfx | grep -q "Total Tests: [1-9]"; then
   echo "== gfx tests under Xvfb"
-  # The software GL driver is unloaded before the leak check runs, so its
-  # allocations cannot even be named; memory errors are still caught.
-  ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" LIBGL_ALWAYS_SOFTWARE=1 \
-    xvfb-run -a -s "-screen 0 1280x720x24" ctest --test-dir "$build" --output-on-failure -L gfx
+  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" -L gfx
 fi
 
 echo "== headless run"
