@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/replay.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -32,13 +33,18 @@ struct Options {
     long atFrame = -1;
     bool fullscreen = false;
     std::string fighter;
+    std::string record, replay;
+    bool seedGiven = false;
 };
 
 void usage() {
     std::printf(
         "usage: brawler [--headless] [--scene NAME] [--frames N] [--seed S] [--assets DIR]\n"
         "               [--screenshot FILE --at-frame N] [--fullscreen] [--fighter NAME]\n"
-        "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n");
+        "               [--record FILE | --replay FILE]\n"
+        "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n"
+        "  --record FILE   keep the run's input and frame times\n"
+        "  --replay FILE   play a kept run again, frame for frame (its scene, seed and fighter)\n");
 }
 
 bool parseLong(const char* s, long& out) {
@@ -87,12 +93,17 @@ int main(int argc, char** argv) {
             long s;
             if (!parseLong(next("--seed"), s)) return std::fprintf(stderr, "brawler: bad --seed\n"), 64;
             o.seed = static_cast<uint64_t>(s);
+            o.seedGiven = true;
         } else if (a == "--assets") {
             o.assets = next("--assets");
         } else if (a == "--screenshot") {
             o.screenshot = next("--screenshot");
         } else if (a == "--at-frame") {
             if (!parseLong(next("--at-frame"), o.atFrame)) return std::fprintf(stderr, "brawler: bad --at-frame\n"), 64;
+        } else if (a == "--record") {
+            o.record = next("--record");
+        } else if (a == "--replay") {
+            o.replay = next("--replay");
         } else if (a == "--fighter") {
             o.fighter = next("--fighter");
         } else if (a == "--fullscreen") {
@@ -105,6 +116,20 @@ int main(int argc, char** argv) {
             usage();
             return 64;
         }
+    }
+
+    app::RunReplay replay;
+    if (!o.replay.empty()) {
+        std::string err;
+        if (!replay.load(o.replay, err)) {
+            std::fprintf(stderr, "brawler: bad replay: %s\n", err.c_str());
+            return 2;
+        }
+        // The kept run's scene, seed and fighter, unless asked otherwise.
+        if (o.scene.empty()) o.scene = replay.header().scene;
+        if (!o.seedGiven) o.seed = replay.header().seed;
+        if (o.fighter.empty()) o.fighter = replay.header().fighter;
+        if (!o.framesGiven) o.frames = replay.frames();
     }
 
     eng::Assets::setRoot(findAssets(argv[0], o.assets));
@@ -137,8 +162,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    app::RunRecorder recorder;
+    if (!o.record.empty()) {
+        if (!recorder.open(o.record, {scene, o.seed, o.fighter}, err)) {
+            std::fprintf(stderr, "brawler: %s\n", err.c_str());
+            return 2;
+        }
+        recorder.attach();
+    }
+    // Before each frame: a replay feeds its events and frame time; a recording keeps the frame time.
+    auto beforeFrame = [&](long frame, float& dt) {
+        if (!o.replay.empty()) replay.frame(frame, dt);
+        if (!o.record.empty()) recorder.frame(frame, dt);
+    };
+
     if (o.headless) {
-        eng::HeadlessBackend(rt).run(o.frames);
+        eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
+        // Where the run ended: enough to compare two runs of the same input.
+        std::printf("brawler: %ld frames of %s", o.frames, rt.activeSceneName().c_str());
+        if (auto* player = rt.findWithTag("Player")) {
+            eng::Vec3 p = player->transform().position();
+            std::printf("; player at %.3f %.3f %.3f", p.x, p.y, p.z);
+        }
+        std::printf("\n");
         return 0;
     }
 #ifdef BRAWLER_HAVE_SDL
@@ -146,7 +192,8 @@ int main(int argc, char** argv) {
     w.fullscreen = o.fullscreen;
     w.screenshotFile = o.screenshot;
     w.screenshotFrame = o.atFrame;
-    if (o.framesGiven) w.maxFrames = o.frames;
+    if (o.framesGiven || !o.replay.empty()) w.maxFrames = o.frames;
+    w.beforeFrame = beforeFrame;
     return eng::sdl::runWindowed(rt, w);
 #else
     std::fprintf(stderr, "brawler: built without a window backend; use --headless\n");

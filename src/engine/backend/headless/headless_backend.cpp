@@ -4,10 +4,11 @@
 
 namespace eng {
 
-void HeadlessBackend::run(long frames, const std::function<void(long)>& beforeFrame) {
+void HeadlessBackend::run(long frames, const std::function<void(long, float&)>& beforeFrame) {
     for (long i = 0; i < frames; ++i) {
-        if (beforeFrame) beforeFrame(i);
-        rt_.frame(frameTime_);
+        float dt = frameTime_;
+        if (beforeFrame) beforeFrame(i, dt);
+        rt_.frame(dt);
     }
 }
 

@@ -136,6 +136,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         dt = std::clamp(dt, 0.0001f, 0.1f);
+        if (o.beforeFrame) o.beforeFrame(frames, dt);
         rt.frame(dt);  // draws the scene in its render phase
         ++frames;
 

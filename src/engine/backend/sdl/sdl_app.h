@@ -6,6 +6,7 @@
 //
 // Keys of the window itself: F11 or Alt+Enter toggles full screen; F12 saves
 // a screenshot (brawler-<date>-<time>.png in the working folder).
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -24,6 +25,9 @@ struct WindowOptions {
     long screenshotFrame = -1;
     long maxFrames = -1;
     bool vsync = true;
+    // Called before each frame with its index (from 0) and its frame time;
+    // it may change the frame time (a replay runs the recorded ones).
+    std::function<void(long frame, float& dt)> beforeFrame;
 };
 
 // Returns the process exit code: 0 after a normal end, 1 when the window or
