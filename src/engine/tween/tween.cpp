@@ -55,6 +55,7 @@ struct Core {
 
     double elapsed = 0;  // free-playing tweens: seconds since made
     bool started = false, completed = false, killed = false;
+    bool finishing = false;  // inside finish(): a nested complete is already under way
     int lastCycle = 0;
     Core* parent = nullptr;
 
@@ -227,12 +228,14 @@ void goTo(Core& c, double t) {
 
 // Jumps to the end: end values and every callback still due.
 void finish(Core& c) {
-    if (c.killed || c.completed) return;
+    if (c.killed || c.completed || c.finishing) return;
+    c.finishing = true;
     if (c.loops < 0) {
         double local = std::max(0.0, (c.parent ? 0.0 : c.elapsed) - c.delay);
         c.loops = c.duration > 0 ? static_cast<int>(std::floor(local / c.duration)) + 1 : 1;
     }
     goTo(c, c.span());
+    c.finishing = false;
 }
 }  // namespace
 }  // namespace tween_detail
@@ -352,6 +355,7 @@ template <class Self>
 void TweenSettings<Self>::kill(bool complete) {
     auto c = core_.lock();
     if (!c || c->killed) return;
+    if (complete && c->finishing) return;  // called from its own callbacks while it jumps to its end
     if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
     c->killed = true;
 }
@@ -654,6 +658,10 @@ int Tweens::killId(const void* id, bool complete) {
     for (size_t i = 0; i < count && i < roots_.size(); ++i) {
         auto c = roots_[i];
         if (c->id != id || c->parent || c->killed || c->completed) continue;
+        if (complete && c->finishing) {  // already jumping to its end further up the stack
+            ++n;
+            continue;
+        }
         if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
         c->killed = true;
         ++n;
@@ -669,6 +677,10 @@ int Tweens::killEvery(bool complete) {
     for (size_t i = 0; i < count && i < roots_.size(); ++i) {
         auto c = roots_[i];
         if (c->parent || c->killed || c->completed) continue;
+        if (complete && c->finishing) {  // already jumping to its end further up the stack
+            ++n;
+            continue;
+        }
         if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
         c->killed = true;
         ++n;

@@ -290,3 +290,33 @@ TEST_F(Tweening, ATargetDestroyedAtOnceByAnEarlierStepIsNotTouched) {
     EXPECT_FALSE(s.active());
     EXPECT_FLOAT_EQ(tr.localPosition().x, 1.f);
 }
+
+// complete() and Tweens::kill(.., true) called from a tween's own onUpdate
+// jump it to the end once: one completion, no endless re-entry.
+TEST_F(Tweening, CompletingFromItsOwnUpdateEndsItOnce) {
+    struct Case {
+        const char* name;
+        bool byTarget;
+    };
+    const Case cases[] = {{"handle", false}, {"target", true}};
+    for (const auto& c : cases) {
+        tr.setLocalPosition(Vec3(0.f));
+        int updates = 0, done = 0;
+        Tween t;
+        t = Tween::localMoveX(tr, 4.f, 1.f).ease(Ease::Linear).onComplete([&] { ++done; }).onUpdate([&] {
+            if (++updates > 50) return;  // stops the re-entry if it happens, so the test can fail
+            if (tr.localPosition().x >= 1.f) {
+                if (c.byTarget)
+                    Tweens::kill(&tr, true);
+                else
+                    t.complete();
+            }
+        });
+        frames(3);
+        EXPECT_LE(updates, 4) << c.name;
+        EXPECT_EQ(done, 1) << c.name;
+        EXPECT_FLOAT_EQ(tr.localPosition().x, 4.f) << c.name;
+        EXPECT_FALSE(t.active()) << c.name;
+        EXPECT_FALSE(Tweens::isTweening(&tr)) << c.name;
+    }
+}
