@@ -404,7 +404,7 @@ bool InputSystem::apply(const InputEvent& e) {
             scroll_ += e.position;
             return true;
         case T::Axis:
-            if (e.code >= 0 && e.code < static_cast<int>(slots_.size()))
+            if (e.code >= 0 && e.code < static_cast<int>(slots_.size()) && std::isfinite(e.value))
                 slots_[static_cast<size_t>(e.code)]->fed = std::clamp(e.value, -1.f, 1.f);
             return true;
         case T::FocusLost: {
@@ -660,6 +660,10 @@ void InputFeed::push(const InputEvent& e) {
     if (!s) return;
     if (isKeyEvent(e.type) && !isValidKeyCode(e.code)) {
         Log::error("InputFeed: key code " + std::to_string(e.code) + " is not a key; ignored");
+        return;
+    }
+    if (e.type == InputEvent::Type::Axis && !std::isfinite(e.value)) {
+        Log::error("InputFeed: axis \"" + Input::axisName(e.code) + "\" pushed a value that is not a number; ignored");
         return;
     }
     s->push(e);

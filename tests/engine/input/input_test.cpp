@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -484,4 +485,25 @@ TEST(InputRecording, RecordedEventsReplayToTheSameState) {
     EXPECT_FALSE(InputEvent::fromJson(Json::parse(R"({"t": "Jump"})"), e, err));
     EXPECT_FALSE(InputEvent::fromJson(Json::parse(R"({"t": "TouchMove", "finger": 1, "pos": [1]})"), e, err));
     EXPECT_FALSE(InputEvent::fromJson(Json::parse("3"), e, err));
+}
+
+// Events pushed as they are (a replay, a backend) with values that are not
+// numbers leave the axis where it was.
+TEST(InputAxes, PushedAxisValuesThatAreNotNumbersAreIgnored) {
+    test::TestWorld w;
+    InputFeed::setAxis("Horizontal", 0.5f);
+    w.step();
+    const float raw = Input::GetAxisRaw("Horizontal"), smooth = Input::GetAxis("Horizontal");
+    ASSERT_GT(raw, 0.f);
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        InputEvent e;
+        e.type = InputEvent::Type::Axis;
+        e.code = InputSystem::current()->axisId("Horizontal");
+        e.value = bad;
+        InputFeed::push(e);
+        w.step();
+        EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), raw) << bad;
+        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), smooth) << bad;
+    }
+    EXPECT_FALSE(w.errors().empty());
 }
