@@ -12,6 +12,9 @@ namespace eng {
 namespace {
 AudioMixer* g_cached = nullptr;
 Runtime* g_cachedRuntime = nullptr;
+
+// Settings are public fields; one that is not a number plays as the fallback.
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 AudioMixer::AudioMixer(Runtime& rt) : rt_(rt), device_(std::make_unique<HeadlessAudio>()) {
@@ -59,6 +62,10 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
 }
 
 void AudioMixer::setBusVolume(const std::string& bus, float volume) {
+    if (!std::isfinite(volume)) {
+        Log::error("AudioMixer: bus \"" + bus + "\" given a volume that is not a number; it stays");
+        return;
+    }
     volume = std::clamp(volume, 0.f, 1.f);
     for (auto& [name, v] : buses_)
         if (name == bus) {
@@ -119,21 +126,21 @@ AudioMixer::Spatial AudioMixer::spatialize(const Vec3& source, const Vec3& liste
 VoiceMix AudioMixer::mixOf(const Voice& v) const {
     const AudioSource& s = *v.source;
     VoiceMix m;
-    m.pitch = s.pitch;
-    float volume = s.mute ? 0.f : std::clamp(s.volume, 0.f, 1.f) * std::max(0.f, v.volumeScale);
+    m.pitch = finiteOr(s.pitch, 1.f);
+    float volume = s.mute ? 0.f : std::clamp(finiteOr(s.volume, 0.f), 0.f, 1.f) * std::max(0.f, v.volumeScale);
     Spatial sp;
-    sp.pan = std::clamp(s.panStereo, -1.f, 1.f);
+    sp.pan = std::clamp(finiteOr(s.panStereo, 0.f), -1.f, 1.f);
     if (s.spatialBlend > 0) {
         Vec3 pos = s.transform().position();
         if (AudioListener* l = listener()) {
             sp = spatialize(pos, l->transform().position(), l->transform().rotation(), s.spatialBlend, s.minDistance,
-                            s.maxDistance, s.rolloffMode, s.panStereo);
+                            s.maxDistance, s.rolloffMode, finiteOr(s.panStereo, 0.f));
         } else {
             sp.pan *= 1 - std::clamp(s.spatialBlend, 0.f, 1.f);
         }
     }
-    m.gain = std::clamp(volume * sp.attenuation * busVolume(s.outputBus) * masterVolume, 0.f, 1.f);
-    m.pan = sp.pan;
+    m.gain = std::clamp(finiteOr(volume * sp.attenuation * busVolume(s.outputBus) * masterVolume, 0.f), 0.f, 1.f);
+    m.pan = finiteOr(sp.pan, 0.f);
     return m;
 }
 
@@ -224,7 +231,7 @@ void AudioMixer::update() {
         Voice& v = voices_[i];
         bool held = v.paused || paused;
         if (!held && !v.fresh) {
-            v.time += dt * std::fabs(v.source->pitch);
+            v.time += dt * std::fabs(finiteOr(v.source->pitch, 1.f));
             float len = v.clip->length;
             if (v.time >= len) {
                 if (!v.oneShot && v.source->loop && len > 0) {

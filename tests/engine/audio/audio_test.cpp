@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -391,4 +392,34 @@ TEST(AudioClips, FallBackToFileHeadersAndSurviveBrokenData) {
     log.clear();
     EXPECT_NE(AudioClip::loadResource("Beep", err), nullptr) << "files still found";
     EXPECT_TRUE(log.hasErrors());
+}
+
+// Settings that are not numbers (a bad computation, broken data) neither
+// keep a voice alive for ever nor hand the device a gain or pan it cannot mix.
+TEST_F(AudioTest, SettingsThatAreNotNumbersStaySafe) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        void (*spoil)(AudioSource&, float);
+    };
+    const Case cases[] = {
+        {"pitch", [](AudioSource& s, float v) { s.pitch = v; }},
+        {"volume", [](AudioSource& s, float v) { s.volume = v; }},
+        {"panStereo", [](AudioSource& s, float v) { s.panStereo = v; }},
+        {"spatialBlend", [](AudioSource& s, float v) { s.spatialBlend = v; }},
+        {"bus", [](AudioSource& s, float v) { AudioMixer::current()->setBusVolume(s.outputBus, v); }},
+    };
+    listener({3, 0, 0});
+    for (const auto& c : cases) {
+        auto* s = source(c.name);
+        s->clip = halfSecond;
+        c.spoil(*s, nan);
+        s->Play();
+        w.step();
+        ASSERT_FALSE(HeadlessAudio::current()->live().empty()) << c.name;
+        const VoiceMix& m = HeadlessAudio::current()->live().back().mix;
+        EXPECT_TRUE(std::isfinite(m.gain) && std::isfinite(m.pan) && std::isfinite(m.pitch)) << c.name;
+        EXPECT_NE(framesUntilSilent(s, 120), -1) << c.name;
+        AudioMixer::current()->setBusVolume(s->outputBus, 1);
+    }
 }
