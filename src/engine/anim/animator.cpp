@@ -524,6 +524,10 @@ void Animator::tick(float dt) {
     uint64_t g = generation_;
     bool undisturbed = true;
     float blendStep = dt * speed;
+    if (!std::isfinite(blendStep)) {  // a NaN would stay in the blend time for good
+        reportOnce("#speed", "speed is not a number; the animator holds still");
+        blendStep = 0;
+    }
     float w = 0;
     if (inTransition_)
         w = blendDuration_ > 0 ? std::clamp((blendTime_ + blendStep) / blendDuration_, 0.f, 1.f) : 1.f;

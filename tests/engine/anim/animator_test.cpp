@@ -464,3 +464,22 @@ TEST(AnimatorControllerData, BrokenControllersFailWithTheirFault) {
         EXPECT_NE(err.find(c.fault), std::string::npos) << err;
     }
 }
+
+// One frame at a speed that is not a number must not leave a cross-fade
+// stuck half-way (or the bones at NaN) once the speed is a number again.
+TEST_F(AnimFixture, ASpeedThatIsNotANumberDoesNotStallACrossFade) {
+    useController(R"({"states": [
+        {"name": "A", "clip": {"length": 1, "loop": true, "tracks": {"ArmR": {"position": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}}}},
+        {"name": "B", "clip": {"length": 1, "loop": true, "tracks": {"ArmR": {"position": [[0, [2, 0, 0]], [1, [2, 1, 0]]]}}}}]})");
+    frames(1, kFrame);
+    anim->CrossFade("B", 0.25f);
+    anim->speed = std::nanf("");
+    frames(1, kFrame);
+    Vec3 p = arm->transform().localPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    anim->speed = 1;
+    frames(3, kFrame);
+    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_EQ(state(), "B");
+    EXPECT_FLOAT_EQ(arm->transform().localPosition().x, 2.f);
+}
