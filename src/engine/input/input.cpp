@@ -230,6 +230,21 @@ bool InputSystem::loadDefinitions(const Json& doc, const std::string& file) {
     return ok;
 }
 
+namespace {
+// Pointer events carry a position; the others ignore theirs.
+bool finitePosition(const InputEvent& e) {
+    using T = InputEvent::Type;
+    switch (e.type) {
+        case T::TouchBegin:
+        case T::TouchMove:
+        case T::TouchEnd:
+        case T::MouseMove:
+        case T::MouseScroll: return std::isfinite(e.position.x) && std::isfinite(e.position.y);
+        default: return true;
+    }
+}
+}  // namespace
+
 void InputSystem::push(const InputEvent& e) { queue_.push_back(e); }
 
 void InputSystem::update() {
@@ -309,6 +324,7 @@ void InputSystem::defer(const InputEvent& e) {
 
 bool InputSystem::apply(const InputEvent& e) {
     using T = InputEvent::Type;
+    if (!finitePosition(e)) return true;  // nothing to place it at
     switch (e.type) {
         case T::KeyDown:
         case T::KeyUp:
@@ -660,6 +676,10 @@ void InputFeed::push(const InputEvent& e) {
     if (!s) return;
     if (isKeyEvent(e.type) && !isValidKeyCode(e.code)) {
         Log::error("InputFeed: key code " + std::to_string(e.code) + " is not a key; ignored");
+        return;
+    }
+    if (!finitePosition(e)) {
+        Log::error("InputFeed: a pointer event at a position that is not a number; ignored");
         return;
     }
     if (e.type == InputEvent::Type::Axis && !std::isfinite(e.value)) {

@@ -507,3 +507,25 @@ TEST(InputAxes, PushedAxisValuesThatAreNotNumbersAreIgnored) {
     }
     EXPECT_FALSE(w.errors().empty());
 }
+
+// Pointer events with a position that is not a number change nothing: the
+// mouse stays where it was and its axes read 0, no touch begins.
+TEST(InputTouches, PositionsThatAreNotNumbersAreIgnored) {
+    test::TestWorld w;
+    InputFeed::mouseMove({10, 20});
+    w.step();
+    const float nan = std::nanf("");
+    for (InputEvent::Type t : {InputEvent::Type::MouseMove, InputEvent::Type::MouseScroll,
+                               InputEvent::Type::TouchBegin}) {
+        InputEvent e;
+        e.type = t;
+        e.code = 3;
+        e.position = {nan, 5};
+        InputFeed::push(e);
+        w.step();
+        EXPECT_EQ(Input::mousePosition(), Vec3(10, 20, 0)) << static_cast<int>(t);
+        EXPECT_EQ(Input::mouseScrollDelta(), Vec2(0, 0)) << static_cast<int>(t);
+        EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f) << static_cast<int>(t);
+        EXPECT_EQ(Input::touchCount(), 0) << static_cast<int>(t);
+    }
+}
