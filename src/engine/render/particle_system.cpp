@@ -168,6 +168,8 @@ Vec3 gravity() {
 }
 
 constexpr float kMinDuration = 0.05f;
+constexpr double kMaxCyclesPerStep = 1000;  // loops one step emits at most
+constexpr double kMaxSimulateSteps = 10000;  // fixed steps one Simulate takes at most (200 s)
 
 }  // namespace
 
@@ -307,12 +309,21 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restartIt, bool f
     }
     if (fixedTimeStep) {
         constexpr float stepLength = Time::fixedDeltaTime;
-        simulateCarry_ += t;
-        while (simulateCarry_ + 1e-5f >= stepLength && state_ == State::Playing) {
-            step(stepLength);
-            simulateCarry_ -= stepLength;
+        // Counted in doubles: a float carry of many seconds would no longer
+        // shrink by one step. Beyond kMaxSimulateSteps the earlier time is
+        // taken in one variable step, then the last steps are fixed.
+        double carry = static_cast<double>(simulateCarry_) + t;
+        double steps = std::floor((carry + 1e-5) / stepLength);
+        if (steps > kMaxSimulateSteps) {
+            step(static_cast<float>((steps - kMaxSimulateSteps) * stepLength));
+            steps = kMaxSimulateSteps;
+            carry = steps * stepLength + std::fmod(carry, static_cast<double>(stepLength));
         }
-        if (simulateCarry_ < 0) simulateCarry_ = 0;
+        for (long i = 0; i < static_cast<long>(steps) && state_ == State::Playing; ++i) {
+            step(stepLength);
+            carry -= stepLength;
+        }
+        simulateCarry_ = carry > 0 ? static_cast<float>(carry) : 0.f;
     } else {
         step(t);
     }
@@ -362,12 +373,19 @@ void ParticleSystem::integrate(float dt) {
 
 void ParticleSystem::emitOver(float dt) {
     float cycle = std::max(duration, kMinDuration);
+    // A step over many loops emits only its last ones: everything they emit
+    // is fresh at the end of the step, and the limit would drop the rest.
+    if (looping && dt > cycle * kMaxCyclesPerStep) {
+        double skip = std::floor(static_cast<double>(dt) / cycle) - kMaxCyclesPerStep;
+        dt = static_cast<float>(static_cast<double>(dt) - skip * cycle);
+    }
     while (dt > 0 && emitting_) {
         float seg = std::min(dt, cycle - time_);
         float t0 = time_, t1 = time_ + seg;
         if (emission.enabled) {
             float rate = std::max(0.f, range(emission.rateOverTime));
-            emitAccumulator_ += rate * seg;
+            // Never more owed than the system can hold: the cast below must fit an int.
+            emitAccumulator_ = std::min(emitAccumulator_ + rate * seg, static_cast<float>(std::max(0, maxParticles)) + 1);
             int n = static_cast<int>(emitAccumulator_);
             emitAccumulator_ -= static_cast<float>(n);
             emitCount(n);
@@ -389,7 +407,8 @@ void ParticleSystem::emitOver(float dt) {
             }
         }
         time_ = t1;
-        dt -= seg;
+        // A part too small to change dt (a huge dt) would never end the loop.
+        dt = seg >= dt || dt - seg >= dt ? 0 : dt - seg;
         if (time_ >= cycle - 1e-6f) {
             if (looping) {
                 time_ = 0;

@@ -433,3 +433,34 @@ TEST_F(ParticleTest, SimulateRejectsBadTime) {
     ps->Simulate(std::nanf(""));
     EXPECT_EQ(log.errors().size(), 2u);
 }
+
+// A rate too large for an int, or a step spanning millions of cycles, fills
+// the system to its limit and returns; it neither overflows nor spins.
+TEST_F(ParticleTest, HugeRatesAndTimesEndAtTheLimit) {
+    struct Case {
+        const char* what;
+        float rate, duration, simulate;
+        bool fixedStep;
+    };
+    const Case cases[] = {
+        {"rate beyond int range", 1e12f, 1, 0.1f, false},
+        {"long variable step", 10, 1, 1e9f, false},
+        {"long fixed steps", 10, 1, 1e7f, true},
+        {"short cycle, long step", 10, 0.0001f, 1e6f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* o = SceneObject::create(c.what);
+        auto* ps = o->addComponent<ParticleSystem>();
+        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps->looping = true;
+        ps->duration = c.duration;
+        ps->startLifetime = 1e12f;
+        ps->maxParticles = 50;
+        ps->emission.rateOverTime = c.rate;
+        ps->Simulate(c.simulate, false, true, c.fixedStep);
+        EXPECT_EQ(ps->particleCount(), 50);
+        ps->Simulate(0.02f, false, false, c.fixedStep);
+        EXPECT_EQ(ps->particleCount(), 50);
+    }
+}
