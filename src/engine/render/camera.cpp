@@ -224,6 +224,12 @@ float safeFar(const Camera& c) {
     return c.farClipPlane > n + 1e-4f ? c.farClipPlane : n + 1e-4f;
 }
 float safeFov(const Camera& c) { return std::clamp(c.fieldOfView, 1e-3f, 179.f); }
+// A size of 0 (or NaN) would make the projection divide by zero; the sign is kept (a negative size flips the view).
+float safeOrthoSize(const Camera& c) {
+    float h = c.orthographicSize;
+    if (!(std::fabs(h) >= 1e-4f)) return h < 0 ? -1e-4f : 1e-4f;
+    return h;
+}
 }  // namespace
 
 Vec4 Camera::pixelRect() const {
@@ -254,7 +260,7 @@ Mat4 Camera::worldToCameraMatrix() const {
 Mat4 Camera::projectionMatrix() const {
     float n = safeNear(*this), f = safeFar(*this), a = aspect();
     if (orthographic) {
-        float h = orthographicSize, w = h * a;
+        float h = safeOrthoSize(*this), w = h * a;
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
     return glm::perspectiveLH_NO(safeFov(*this) * math::Deg2Rad, a, n, f);

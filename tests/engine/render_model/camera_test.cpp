@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "support/test_world.h"
@@ -230,4 +232,19 @@ TEST(CameraPlane, RaycastAndSides) {
     EXPECT_FALSE(ground.raycast({{0, 5, 0}, {1, 0, 0}}, enter));
     EXPECT_TRUE(ground.getSide({0, 1, 0}));
     EXPECT_FALSE(ground.getSide({0, -1, 0}));
+}
+
+// An orthographic camera squeezed to no size (an animated zoom reaching 0)
+// still gives finite points: everything lands on the centre of the view.
+TEST_F(CameraTest, ZeroOrthographicSizeStaysFinite) {
+    Camera* c = make("Flat", {0, 0, -10});
+    c->orthographic = true;
+    c->orthographicSize = 0;
+    Vec3 v = c->WorldToViewportPoint({0, 0, 0});
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << v.x << " " << v.y;
+    EXPECT_NEAR(v.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(v.y, 0.5f, 1e-3f);
+    EXPECT_NEAR(v.z, 10, 1e-4f);
+    for (const Plane& p : GeometryUtility::CalculateFrustumPlanes(*c))
+        EXPECT_TRUE(std::isfinite(p.normal.x) && std::isfinite(p.distance));
 }
