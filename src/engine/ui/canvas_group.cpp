@@ -1,7 +1,10 @@
 #include "engine/ui/canvas_group.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
 
@@ -15,7 +18,14 @@ void CanvasGroup::describe(ClassInfo<CanvasGroup>& c) {
 }
 REGISTER_COMPONENT(CanvasGroup)
 
-void CanvasGroup::setAlpha(float a) { alpha_ = std::clamp(a, 0.f, 1.f); }
+void CanvasGroup::setAlpha(float a) {
+    if (!std::isfinite(a)) {
+        Log::error("CanvasGroup on \"" + gameObject()->path() + "\": alpha is not a number; kept at " +
+                   std::to_string(alpha_));
+        return;
+    }
+    alpha_ = std::clamp(a, 0.f, 1.f);
+}
 
 void CanvasGroup::Awake() {
     rect_ = RectTransform::of(gameObject());

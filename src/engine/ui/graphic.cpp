@@ -1,6 +1,8 @@
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -36,6 +38,11 @@ void Graphic::setColor(const Color& c) {
 }
 
 void Graphic::setFadeAlpha(float a) {
+    if (!std::isfinite(a)) {
+        Log::error("Graphic on \"" + gameObject()->path() + "\": fade alpha is not a number; kept at " +
+                   std::to_string(color_.a));
+        return;
+    }
     Color c = color_;
     c.a = a;
     setColor(c);

@@ -1,5 +1,8 @@
 // What the renderer is given: draw order, final colours with canvas-group
 // opacity, and the faders' view of images, texts and groups.
+#include <limits>
+
+#include "engine/core/log.h"
 #include "ui_fixture.h"
 
 #include "engine/core/fadable.h"
@@ -89,6 +92,27 @@ TEST_F(DrawList, FadersSeeImagesTextsAndGroupsAlike) {
     EXPECT_EQ(img->color(), Color(1, 1, 1, 0.25f));
     group->setFadeAlpha(1.5f);
     EXPECT_FLOAT_EQ(group->alpha(), 1) << "a group's alpha is clamped";
+}
+
+TEST_F(DrawList, AFadeToNotANumberIsReportedAndKeepsTheLastAlpha) {
+    Canvas* c = makeCanvas("Canvas");
+    Image* img = image("Fader", c->gameObject());
+    auto* label = box("Label", c->gameObject(), 400, 300, 100, 40)->gameObject()->addComponent<Text>();
+    auto* group = c->gameObject()->addComponent<CanvasGroup>();
+    Fadable* fadables[] = {img, label, group};
+    for (Fadable* f : fadables) {
+        f->setFadeAlpha(0.5f);
+        LogCapture log;
+        f->setFadeAlpha(std::numeric_limits<float>::quiet_NaN());
+        EXPECT_FLOAT_EQ(f->fadeAlpha(), 0.5f);
+        EXPECT_TRUE(log.hasErrors());
+    }
+    LogCapture log;
+    group->setAlpha(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(group->alpha(), 0.5f);
+    EXPECT_TRUE(log.hasErrors());
+    ASSERT_EQ(UiSystem::get().drawList().size(), 1u);
+    EXPECT_NEAR(UiSystem::get().drawList()[0].color.a, 0.25f, 1e-5f);
 }
 
 TEST_F(DrawList, ItemsCarryScreenCornersAndTheCanvasScale) {
