@@ -58,6 +58,10 @@ float Slider::normalizedValue() const {
 void Slider::setNormalizedValue(float v) { setValue(minValue_ + (maxValue_ - minValue_) * std::clamp(v, 0.f, 1.f)); }
 
 void Slider::setMinValue(float v) {
+    if (!std::isfinite(v)) {
+        Log::error("Slider on \"" + gameObject()->path() + "\": setMinValue with a value that is not a number; ignored");
+        return;
+    }
     if (minValue_ == v) return;
     minValue_ = v;
     set(value_, true);
@@ -65,6 +69,10 @@ void Slider::setMinValue(float v) {
 }
 
 void Slider::setMaxValue(float v) {
+    if (!std::isfinite(v)) {
+        Log::error("Slider on \"" + gameObject()->path() + "\": setMaxValue with a value that is not a number; ignored");
+        return;
+    }
     if (maxValue_ == v) return;
     maxValue_ = v;
     set(value_, true);

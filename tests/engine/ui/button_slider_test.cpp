@@ -186,6 +186,25 @@ TEST_F(Controls, TheFillAndHandleShowTheValue) {
     EXPECT_EQ(fill->anchorMax(), Vec2(1, 1));
 }
 
+TEST_F(Controls, ARangeEndThatIsNotANumberIsReportedAndTheRangeKept) {
+    canvas = makeCanvas("Canvas");
+    RectTransform* area = box("Slider", canvas->gameObject(), 400, 300, 200, 20);
+    auto* s = area->gameObject()->addComponent<Slider>();
+    RectTransform* fill = makeRect("Fill", area->gameObject(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0});
+    s->setFillRect(fill);
+    s->setValue(0.25f);
+    for (bool setMin : {true, false}) {
+        LogCapture log;
+        if (setMin) s->setMinValue(NAN);
+        else s->setMaxValue(INFINITY);
+        EXPECT_TRUE(log.hasErrors()) << setMin;
+        EXPECT_FLOAT_EQ(s->minValue(), 0) << setMin;
+        EXPECT_FLOAT_EQ(s->maxValue(), 1) << setMin;
+        EXPECT_FLOAT_EQ(s->normalizedValue(), 0.25f) << setMin;
+        EXPECT_EQ(fill->anchorMax(), Vec2(0.25f, 1)) << setMin;
+    }
+}
+
 TEST_F(Controls, PressingAndDraggingMoveTheSlider) {
     canvas = makeCanvas("Canvas");
     RectTransform* root = box("Slider", canvas->gameObject(), 400, 300, 200, 20);
