@@ -21,7 +21,7 @@ namespace {
 // A pair counts as touching from this separation down (Bullet keeps contact
 // points a little beyond touching; those hold a pair but do not start one).
 constexpr float kTouch = 1e-3f;
-// Length of a ray asked for with an infinite distance.
+// Longest ray cast (an infinite or huge length is cut to this; no level is this big).
 constexpr float kLongRay = 1e4f;
 constexpr float kMinQuerySize = 1e-5f;
 
@@ -952,7 +952,7 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
         return;
     }
     if (maxDistance <= 0) return;
-    float dist = std::isinf(maxDistance) ? kLongRay : maxDistance;
+    float dist = std::min(maxDistance, kLongRay);  // a huge finite length would overflow the ray ends
     Vec3 dir = direction / len;
     auto& I = *impl_;
     syncForQuery();
@@ -1015,7 +1015,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
         return false;
     }
     if (maxDistance <= 0) return false;
-    float dist = std::isinf(maxDistance) ? kLongRay : maxDistance;
+    float dist = std::min(maxDistance, kLongRay);  // a huge finite length would overflow the ray ends
     Vec3 dir = direction / len;
     auto& I = *impl_;
     syncForQuery();

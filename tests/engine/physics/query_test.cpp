@@ -2,6 +2,8 @@
 // changed by code since the last step.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "physics_helpers.h"
 
 using namespace eng;
@@ -108,6 +110,18 @@ TEST_F(QueryScene, RaycastFindsTheNearestHit) {
     // Sideways into the foe's capsule (radius 0.3 around x = 3).
     ASSERT_TRUE(Physics::raycast(Vec3(0, 1, 0.1f), Vec3(1, 0, 0), hit, 10, Layers::mask("Enemy")));
     EXPECT_NEAR(hit.point.x, 3.f - std::sqrt(0.09f - 0.01f), 2e-3f);
+}
+
+// The largest float used as "no limit" must find the same hits as infinity.
+TEST_F(QueryScene, HugeFiniteRayLengthsHitLikeInfinity) {
+    for (float len : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e20f}) {
+        SCOPED_TRACE(len);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, len));
+        EXPECT_EQ(hit.gameObject()->name(), "Crate");
+        EXPECT_NEAR(hit.distance, 4.f, 1e-3f);
+        EXPECT_EQ(Physics::raycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), len).size(), 2u);
+    }
 }
 
 TEST_F(QueryScene, RaycastAllIsOrderedByDistance) {
