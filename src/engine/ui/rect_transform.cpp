@@ -1,7 +1,9 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
+#include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -105,6 +107,16 @@ Vec2 RectTransform::anchoredPosition() const {
     return anchoredPosition_;
 }
 
+namespace {
+bool finiteOrReport(const RectTransform& r, const char* what, const Vec2& v) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    const SceneObject* o = r.gameObject();
+    Log::error("RectTransform on \"" + (o ? o->path() : std::string("?")) + "\": " + what +
+               " is not a number; ignored");
+    return false;
+}
+}  // namespace
+
 template <class F>
 void RectTransform::change(F&& apply) {
     syncPosition();  // keep a move made through the Transform
@@ -115,12 +127,15 @@ void RectTransform::change(F&& apply) {
 }
 
 void RectTransform::setAnchorMin(const Vec2& v) {
+    if (!finiteOrReport(*this, "anchorMin", v)) return;
     change([&] { return anchorMin_ != v ? (anchorMin_ = v, true) : false; });
 }
 void RectTransform::setAnchorMax(const Vec2& v) {
+    if (!finiteOrReport(*this, "anchorMax", v)) return;
     change([&] { return anchorMax_ != v ? (anchorMax_ = v, true) : false; });
 }
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
+    if (!finiteOrReport(*this, "anchorMin", min) || !finiteOrReport(*this, "anchorMax", max)) return;
     change([&] {
         if (anchorMin_ == min && anchorMax_ == max) return false;
         anchorMin_ = min;
@@ -129,12 +144,15 @@ void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
     });
 }
 void RectTransform::setPivot(const Vec2& v) {
+    if (!finiteOrReport(*this, "pivot", v)) return;
     change([&] { return pivot_ != v ? (pivot_ = v, true) : false; });
 }
 void RectTransform::setSizeDelta(const Vec2& v) {
+    if (!finiteOrReport(*this, "sizeDelta", v)) return;
     change([&] { return sizeDelta_ != v ? (sizeDelta_ = v, true) : false; });
 }
 void RectTransform::setAnchoredPosition(const Vec2& v) {
+    if (!finiteOrReport(*this, "anchoredPosition", v)) return;
     syncPosition();
     anchoredSet_ = true;
     if (anchoredPosition_ == v && synced_) return;

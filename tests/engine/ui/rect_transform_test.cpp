@@ -1,6 +1,10 @@
 // Rectangles: anchors, pivots, nesting, canvas scaling, screen points.
 #include "ui_fixture.h"
 
+#include <cmath>
+#include <functional>
+
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 
 using namespace eng;
@@ -198,4 +202,24 @@ TEST_F(RectLayout, RectanglesLoadFromData) {
     expectRect(screenRect(*bar), {20, 560, 760, 30}, "bar from data");
     auto* placed = w.find("/Canvas/Placed")->getComponent<RectTransform>();
     expectRect(screenRect(*placed), {495, 245, 10, 10}, "a position from data without anchoredPosition");
+}
+
+TEST_F(RectLayout, SettersGivenNotANumberAreReportedAndChangeNothing) {
+    Canvas* c = makeCanvas("Canvas");
+    const std::pair<const char*, std::function<void(RectTransform&)>> cases[] = {
+        {"anchorMin", [](RectTransform& r) { r.setAnchorMin({NAN, 0}); }},
+        {"anchorMax", [](RectTransform& r) { r.setAnchorMax({0, INFINITY}); }},
+        {"anchors", [](RectTransform& r) { r.setAnchors({0, 0}, {NAN, NAN}); }},
+        {"pivot", [](RectTransform& r) { r.setPivot({NAN, .5f}); }},
+        {"sizeDelta", [](RectTransform& r) { r.setSizeDelta({100, NAN}); }},
+        {"anchoredPosition", [](RectTransform& r) { r.setAnchoredPosition({-INFINITY, 0}); }},
+    };
+    for (const auto& [label, set] : cases) {
+        RectTransform* r = box(label, c->gameObject(), 400, 300, 100, 40);
+        Rect before = screenRect(*r);
+        LogCapture log;
+        set(*r);
+        EXPECT_TRUE(log.hasErrors()) << label;
+        expectRect(screenRect(*r), before, label);
+    }
 }
