@@ -939,36 +939,51 @@ bool hitsTriggers(QueryTriggerInteraction q, bool global) {
 }
 }  // namespace
 
-void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
-                              QueryTriggerInteraction q, std::vector<RaycastHit>& out) {
-    out.clear();
+namespace {
+// Checks a ray's arguments (logging bad ones) and gives its unit direction and
+// its length, cut to the longest ray: a huge finite length would overflow the ends.
+bool prepareRay(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& dist) {
     if (!bt::finite(origin) || !bt::finite(direction) || std::isnan(maxDistance)) {
         Log::error("Physics.raycast: origin, direction or distance is not a number");
-        return;
+        return false;
     }
     float len = glm::length(direction);
     if (len < 1e-12f) {
         Log::error("Physics.raycast: the direction is zero");
-        return;
+        return false;
     }
-    if (maxDistance <= 0) return;
-    float dist = std::min(maxDistance, kLongRay);  // a huge finite length would overflow the ray ends
-    Vec3 dir = direction / len;
+    if (maxDistance <= 0) return false;
+    dist = std::min(maxDistance, kLongRay);
+    dir = direction / len;
+    return true;
+}
+
+// The broad-phase filter both ray queries share: colliders the mask and trigger rule accept.
+struct RayFilter : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* w = nullptr;
+    LayerMask mask = ~0u;
+    bool triggers = true;
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const BodyLink* l = linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        if (!l || l->empty) return false;
+        return !l->collider || w->acceptQuery(l->collider, mask, triggers);
+    }
+};
+}  // namespace
+
+void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                              QueryTriggerInteraction q, std::vector<RaycastHit>& out) {
+    out.clear();
+    Vec3 dir;
+    float dist;
+    if (!prepareRay(origin, direction, maxDistance, dir, dist)) return;
     auto& I = *impl_;
     syncForQuery();
 
-    struct Cb : btCollisionWorld::RayResultCallback {
-        const PhysicsWorld* w;
-        LayerMask mask;
-        bool triggers;
+    struct Cb : RayFilter {
         std::vector<RaycastHit>* out;
         Vec3 origin, dir;
         float dist;
-        bool needsCollision(btBroadphaseProxy* p) const override {
-            const BodyLink* l = linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-            if (!l || l->empty) return false;
-            return !l->collider || w->acceptQuery(l->collider, mask, triggers);
-        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             const BodyLink* l = linkOf(r.m_collisionObject);
             Collider* c = colliderAt(l, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -1005,31 +1020,14 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                            QueryTriggerInteraction q, RaycastHit* hit) {
-    if (!bt::finite(origin) || !bt::finite(direction) || std::isnan(maxDistance)) {
-        Log::error("Physics.raycast: origin, direction or distance is not a number");
-        return false;
-    }
-    float len = glm::length(direction);
-    if (len < 1e-12f) {
-        Log::error("Physics.raycast: the direction is zero");
-        return false;
-    }
-    if (maxDistance <= 0) return false;
-    float dist = std::min(maxDistance, kLongRay);  // a huge finite length would overflow the ray ends
-    Vec3 dir = direction / len;
+    Vec3 dir;
+    float dist;
+    if (!prepareRay(origin, direction, maxDistance, dir, dist)) return false;
     auto& I = *impl_;
     syncForQuery();
 
-    struct Cb : btCollisionWorld::RayResultCallback {
-        const PhysicsWorld* w;
-        LayerMask mask;
-        bool triggers;
+    struct Cb : RayFilter {
         RaycastHit best;
-        bool needsCollision(btBroadphaseProxy* p) const override {
-            const BodyLink* l = linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-            if (!l || l->empty) return false;
-            return !l->collider || w->acceptQuery(l->collider, mask, triggers);
-        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             const BodyLink* l = linkOf(r.m_collisionObject);
