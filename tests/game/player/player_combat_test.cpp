@@ -205,13 +205,6 @@ TEST_P(ChainSwitch, AKickAfterAPunchInsideTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChainSwitch, ::testing::Values(SwitchCase{"ResetOnChange", true, "Kick1"}, SwitchCase{"SharedIndex", false, "Kick2"}),
                          CaseName());
 
-struct SpeedCase {
-    const char* name;
-    int level;
-    float factor;
-    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class AttackSpeedLevel : public Combat, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(AttackSpeedLevel, ShortensTheTimeUntilReadyAndSpeedsTheClip) {

@@ -36,6 +36,14 @@ struct CaseName {
     }
 };
 
+// An attribute level and the factor it should give.
+struct SpeedCase {
+    const char* name;
+    int level;
+    float factor;
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+};
+
 // Takes hits and remembers them.
 class TargetProbe : public eng::Component, public game::IDamagable<game::DamageObject> {
     COMPONENT(TargetProbe)

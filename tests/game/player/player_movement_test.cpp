@@ -55,13 +55,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WallAhead,
                          ::testing::Values(WallCase{"Wall", true, 0.f}, WallCase{"Open", false, -1.5f}),
                          CaseName());
 
-struct SpeedCase {
-    const char* name;
-    int level;
-    float factor;
-    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class SpeedLevel : public Movement, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(SpeedLevel, MultipliesTheSidewaysSpeedOnly) {
