@@ -399,6 +399,13 @@ std::shared_ptr<Core> transformCore(Transform& t, Prop p, float duration) {
     c->id = &t;
     return c;
 }
+
+// The same, heading for `to` (single-axis properties read only their axis).
+std::shared_ptr<Core> transformCore(Transform& t, Prop p, float duration, const Vec3& to) {
+    auto c = transformCore(t, p, duration);
+    c->to = to;
+    return c;
+}
 }  // namespace
 
 Tween Tween::make(std::shared_ptr<Core> c) {
@@ -413,51 +420,15 @@ Tween Tween::inert(const char* what) {
     return Tween();
 }
 
-Tween Tween::move(Transform& t, const Vec3& to, float d) {
-    auto c = transformCore(t, Prop::Position, d);
-    c->to = to;
-    return make(c);
-}
-Tween Tween::moveX(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::PositionX, d);
-    c->to.x = to;
-    return make(c);
-}
-Tween Tween::moveY(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::PositionY, d);
-    c->to.y = to;
-    return make(c);
-}
-Tween Tween::moveZ(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::PositionZ, d);
-    c->to.z = to;
-    return make(c);
-}
-Tween Tween::localMove(Transform& t, const Vec3& to, float d) {
-    auto c = transformCore(t, Prop::LocalPosition, d);
-    c->to = to;
-    return make(c);
-}
-Tween Tween::localMoveX(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::LocalX, d);
-    c->to.x = to;
-    return make(c);
-}
-Tween Tween::localMoveY(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::LocalY, d);
-    c->to.y = to;
-    return make(c);
-}
-Tween Tween::localMoveZ(Transform& t, float to, float d) {
-    auto c = transformCore(t, Prop::LocalZ, d);
-    c->to.z = to;
-    return make(c);
-}
-Tween Tween::scale(Transform& t, const Vec3& to, float d) {
-    auto c = transformCore(t, Prop::Scale, d);
-    c->to = to;
-    return make(c);
-}
+Tween Tween::move(Transform& t, const Vec3& to, float d) { return make(transformCore(t, Prop::Position, d, to)); }
+Tween Tween::moveX(Transform& t, float to, float d) { return make(transformCore(t, Prop::PositionX, d, Vec3(to, 0, 0))); }
+Tween Tween::moveY(Transform& t, float to, float d) { return make(transformCore(t, Prop::PositionY, d, Vec3(0, to, 0))); }
+Tween Tween::moveZ(Transform& t, float to, float d) { return make(transformCore(t, Prop::PositionZ, d, Vec3(0, 0, to))); }
+Tween Tween::localMove(Transform& t, const Vec3& to, float d) { return make(transformCore(t, Prop::LocalPosition, d, to)); }
+Tween Tween::localMoveX(Transform& t, float to, float d) { return make(transformCore(t, Prop::LocalX, d, Vec3(to, 0, 0))); }
+Tween Tween::localMoveY(Transform& t, float to, float d) { return make(transformCore(t, Prop::LocalY, d, Vec3(0, to, 0))); }
+Tween Tween::localMoveZ(Transform& t, float to, float d) { return make(transformCore(t, Prop::LocalZ, d, Vec3(0, 0, to))); }
+Tween Tween::scale(Transform& t, const Vec3& to, float d) { return make(transformCore(t, Prop::Scale, d, to)); }
 Tween Tween::scale(Transform& t, float to, float d) { return scale(t, Vec3(to), d); }
 Tween Tween::rotate(Transform& t, const Vec3& e, float d) { return rotate(t, math::euler(e), d); }
 Tween Tween::rotate(Transform& t, const Quat& to, float d) {
