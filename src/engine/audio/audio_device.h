@@ -30,6 +30,7 @@ struct VoiceStart {
     bool loop = false;
     bool oneShot = false;
     float startTime = 0;   // seconds into the clip
+    bool paused = false;   // starts held (its source or the listener is paused); not heard until resumed
     VoiceMix mix;
     // Description of the request (recorders, debugging).
     float volume = 1;      // source volume × one-shot scale, before attenuation

@@ -51,6 +51,7 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
         s.loop = !v.oneShot && v.source->loop;
         s.oneShot = v.oneShot;
         s.startTime = v.time;
+        s.paused = v.paused || paused;
         s.mix = mixOf(v);
         s.volume = std::clamp(v.source->volume, 0.f, 1.f) * v.volumeScale;
         s.spatialBlend = v.source->spatialBlend;
@@ -170,8 +171,8 @@ uint32_t AudioMixer::play(AudioSource* source, const std::shared_ptr<AudioClip>&
     s.position = source->transform().position();
     s.bus = source->outputBus;
     s.sourceName = source->name();
+    s.paused = paused;
     device_->start(s);
-    if (paused) device_->setPaused(v.id, true);
     return v.id;
 }
 

@@ -53,7 +53,7 @@ void HeadlessAudio::start(const VoiceStart& v) {
         s.time = rt->time();
     }
     log_.push_back(std::move(s));
-    live_.push_back({v.id, v.clip ? v.clip->name : std::string(), v.mix, false});
+    live_.push_back({v.id, v.clip ? v.clip->name : std::string(), v.mix, v.paused});
 }
 
 void HeadlessAudio::update(uint32_t id, const VoiceMix& mix) {

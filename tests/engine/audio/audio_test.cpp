@@ -139,6 +139,33 @@ TEST_F(AudioTest, ListenerPauseHoldsEveryVoice) {
     EXPECT_GE(framesUntilSilent(s), 29);
 }
 
+// A voice held by a pause must be handed to the device as held: a device that
+// starts it first and pauses it afterwards lets a moment of it be heard.
+TEST_F(AudioTest, VoicesStartHeldWhileAPauseHoldsThem) {
+    auto* held = source("Held");
+    held->clip = halfSecond;
+    held->Play();
+    held->Pause();
+    auto* free = source("Free");
+    free->clip = halfSecond;
+    free->Play();
+    AudioListener::setPause(true);
+    auto* late = source("Late");
+    late->PlayOneShot(halfSecond);
+    ASSERT_EQ(HeadlessAudio::current()->live().size(), 3u);
+    EXPECT_TRUE(HeadlessAudio::current()->live().at(2).paused) << "started while the listener is paused";
+
+    // Moved to another device, every voice keeps its pause.
+    AudioMixer::current()->setDevice(std::make_unique<HeadlessAudio>());
+    ASSERT_EQ(HeadlessAudio::current()->live().size(), 3u);
+    for (const auto& l : HeadlessAudio::current()->live()) EXPECT_TRUE(l.paused) << "voice " << l.id;
+    AudioListener::setPause(false);
+    const auto& live = HeadlessAudio::current()->live();
+    EXPECT_TRUE(live.at(0).paused) << "paused by its own source";
+    EXPECT_FALSE(live.at(1).paused);
+    EXPECT_FALSE(live.at(2).paused);
+}
+
 TEST_F(AudioTest, DisablingStopsAndEnablingPlaysOnAwake) {
     auto* s = source("Ambience");
     s->clip = halfSecond;

@@ -107,12 +107,21 @@ void SdlAudioDevice::start(const VoiceStart& v) {
             Log::error("audio: cannot load music \"" + v.clip->name + "\" (" + path + "): " + Mix_GetError());
             return;
         }
-        applyMix(-1, v.mix);
+        // A held voice starts silent and is paused before its volume returns, so
+        // whatever the audio thread mixes in between is not heard.
+        if (v.paused)
+            Mix_VolumeMusic(0);
+        else
+            applyMix(-1, v.mix);
         if (Mix_PlayMusic(music_, v.loop ? -1 : 1) != 0) {
             Log::error(std::string("audio: cannot play music: ") + Mix_GetError());
             return;
         }
         if (v.startTime > 0) Mix_SetMusicPosition(v.startTime);
+        if (v.paused) {
+            Mix_PauseMusic();
+            applyMix(-1, v.mix);
+        }
         musicVoice_ = v.id;
         voices_[v.id] = Voice{-1, nullptr};
         return;
@@ -136,13 +145,27 @@ void SdlAudioDevice::start(const VoiceStart& v) {
         view->alen = chunk->alen - skip;
         play = view;
     }
-    int ch = Mix_PlayChannel(-1, play, v.loop ? -1 : 0);
+    // The audio thread may mix a buffer at any moment after Mix_PlayChannel, so
+    // the channel gets its gain and pan first: otherwise that buffer plays at
+    // full gain from the centre. A free channel keeps no panning from its last
+    // sound (SDL_mixer drops a channel's effects when it stops), and only this
+    // thread starts channels, so the one found stays free until it is played.
+    // A held voice starts at volume 0 and is paused before its mix is applied.
+    int ch = Mix_GroupAvailable(-1);
+    if (ch >= 0) {
+        if (v.paused)
+            Mix_Volume(ch, 0);
+        else
+            applyMix(ch, v.mix);
+        ch = Mix_PlayChannel(ch, play, v.loop ? -1 : 0);
+    }
     if (ch < 0) {
         if (!warnedFull_) Log::info("audio: all channels busy; a sound was dropped");
         warnedFull_ = true;
         if (view) SDL_free(view);
         return;
     }
+    if (v.paused) Mix_Pause(ch);
     if (static_cast<size_t>(ch) >= channelVoice_.size()) channelVoice_.resize(static_cast<size_t>(ch) + 1, 0);
     // The channel may still be listed for a voice that ended by itself.
     if (uint32_t old = channelVoice_[static_cast<size_t>(ch)]; old && old != v.id) {
