@@ -71,28 +71,40 @@ TEST_F(Settings, ValuesSurviveARestartOfTheProcess) {
     EXPECT_EQ(SettingsStore::getString("who"), "李小龙");
 }
 
+// The child saves over and over and reports each save it finished through a
+// pipe; it is killed after a number of reports that grows with the round, so
+// the kill lands in its saving loop however fast or loaded the machine is.
 TEST_F(Settings, AKillDuringASaveLeavesTheLastGoodFile) {
     SettingsStore::setFile(file);
     SettingsStore::setInt("playerExp", 0);
     for (int round = 0; round < 8; ++round) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         pid_t pid = fork();
         if (pid == 0) {
+            ::close(done[0]);
             SettingsStore::setFile(file);
             std::string big(20000, 'x');
             for (int i = 1;; ++i) {
                 SettingsStore::setString("padding", big);
                 SettingsStore::setInt("playerExp", i);
+                char c = 1;
+                if (::write(done[1], &c, 1) != 1) _exit(1);
             }
         }
-        usleep(2000 + round * 3000);
+        ::close(done[1]);
+        int reported = 0;
+        for (char c; reported < 1 + round * 2 && ::read(done[0], &c, 1) == 1;) ++reported;
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ::close(done[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the child ended by itself";
+        ASSERT_EQ(reported, 1 + round * 2) << "round " << round;
         LogCapture log;
         SettingsStore::reload();
         EXPECT_FALSE(log.hasErrors()) << "round " << round << ": " << (log.hasErrors() ? log.errors()[0] : "");
-        EXPECT_TRUE(SettingsStore::hasKey("playerExp")) << "round " << round;
+        EXPECT_GE(SettingsStore::getInt("playerExp"), reported) << "round " << round << ": a finished save was lost";
     }
 }
 
