@@ -1,11 +1,13 @@
 #include "engine/audio/audio_clip.h"
 
+#include <SDL2/SDL.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -77,12 +79,6 @@ void readManifest(Cache& c) {
     }
 }
 
-uint32_t le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 bool endsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
@@ -152,76 +148,36 @@ std::shared_ptr<AudioClip> AudioClip::loadResource(const std::string& name, std:
 }
 
 bool AudioClip::readWavInfo(const std::string& path, AudioClip& out, std::string& err) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return err = path + ": cannot open", false;
-    unsigned char riff[12];
-    if (!f.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return err = path + ": not a WAV file", false;
-    uint32_t byteRate = 0;
-    uint16_t channels = 0;
-    uint32_t rate = 0;
-    bool haveFormat = false;
-    for (int guard = 0; guard < 64; ++guard) {
-        unsigned char head[8];
-        if (!f.read(reinterpret_cast<char*>(head), 8)) break;
-        uint32_t size = le32(head + 4);
-        if (std::memcmp(head, "fmt ", 4) == 0) {
-            if (size < 16) return err = path + ": broken format chunk", false;
-            unsigned char fmt[16];
-            if (!f.read(reinterpret_cast<char*>(fmt), 16)) return err = path + ": truncated", false;
-            channels = le16(fmt + 2);
-            rate = le32(fmt + 4);
-            byteRate = le32(fmt + 8);
-            haveFormat = true;
-            f.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!haveFormat || byteRate == 0) return err = path + ": data before a usable format chunk", false;
-            out.length = static_cast<float>(static_cast<double>(size) / byteRate);
-            out.channels = channels;
-            out.frequency = static_cast<int>(rate);
-            return true;
-        } else {
-            f.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
-        }
-    }
-    return err = path + ": no sound data in the WAV file", false;
+    // SDL's loader decodes every WAV flavour it knows (PCM, float, ADPCM, law)
+    // to PCM; the length is that of the decoded samples. It needs no SDL
+    // subsystem, so headless runs use it too.
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &bytes))
+        return err = path + ": not a usable WAV file (" + SDL_GetError() + ")", false;
+    SDL_FreeWAV(buf);
+    const uint32_t frame = static_cast<uint32_t>(spec.channels) * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    if (frame == 0 || spec.freq <= 0) return err = path + ": a WAV file without channels or sample rate", false;
+    out.length = static_cast<float>(static_cast<double>(bytes / frame) / spec.freq);
+    out.channels = spec.channels;
+    out.frequency = spec.freq;
+    return true;
 }
 
 bool AudioClip::readOggInfo(const std::string& path, AudioClip& out, std::string& err) {
-    std::ifstream f(path, std::ios::binary | std::ios::ate);
-    if (!f) return err = path + ": cannot open", false;
-    std::streamoff size = f.tellg();
-    if (size < 58) return err = path + ": not an Ogg Vorbis file", false;
-    // The first page holds the identification header: "\x01vorbis", version,
-    // channels, sample rate.
-    std::vector<unsigned char> head(static_cast<size_t>(std::min<std::streamoff>(size, 4096)));
-    f.seekg(0);
-    f.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (std::memcmp(head.data(), "OggS", 4) != 0) return err = path + ": not an Ogg file", false;
-    size_t segments = head[26];
-    size_t packet = 27 + segments;
-    if (packet + 16 > head.size() || head[packet] != 1 || std::memcmp(&head[packet + 1], "vorbis", 6) != 0)
-        return err = path + ": not an Ogg Vorbis file", false;
-    int channels = head[packet + 11];
-    uint32_t rate = le32(&head[packet + 12]);
-    if (rate == 0) return err = path + ": sample rate 0", false;
-    // The last page's granule position is the number of samples.
-    std::streamoff tail = std::min<std::streamoff>(size, 65536);
-    std::vector<unsigned char> end(static_cast<size_t>(tail));
-    f.seekg(size - tail);
-    f.read(reinterpret_cast<char*>(end.data()), tail);
-    for (size_t i = end.size() >= 14 ? end.size() - 13 : 0; i-- > 0;) {
-        if (std::memcmp(&end[i], "OggS", 4) != 0) continue;
-        uint64_t granule = 0;
-        for (int b = 7; b >= 0; --b) granule = granule << 8 | end[i + 6 + static_cast<size_t>(b)];
-        if (granule == ~0ull) continue;
-        out.length = static_cast<float>(static_cast<double>(granule) / rate);
-        out.channels = channels;
-        out.frequency = static_cast<int>(rate);
-        return true;
-    }
-    return err = path + ": no Ogg page with a position found", false;
+    int code = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(path.c_str(), &code, nullptr);
+    if (!v) return err = path + ": not an Ogg Vorbis file (stb_vorbis error " + std::to_string(code) + ")", false;
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    unsigned int samples = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.sample_rate == 0 || info.channels <= 0) return err = path + ": no sample rate or channels", false;
+    if (samples == 0 || samples == ~0u) return err = path + ": the length of the stream cannot be found", false;
+    out.length = static_cast<float>(static_cast<double>(samples) / info.sample_rate);
+    out.channels = info.channels;
+    out.frequency = static_cast<int>(info.sample_rate);
+    return true;
 }
 
 }  // namespace eng

@@ -6,7 +6,8 @@
 //   {"PunchHit": {"file": "PunchHit.wav", "length": 0.21, "kind": "sfx"}, ...}
 // (or the same map under a "sounds" key). A name the manifest lacks is
 // looked for as a file (audio/<name>, <name>.wav, <name>.ogg); a missing
-// length is read from the file's header (WAV, Ogg Vorbis).
+// length is read from the file (WAV through SDL's loader, Ogg Vorbis through
+// stb_vorbis).
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ public:
     // A clip that exists only in memory (tests, generated sounds).
     static std::shared_ptr<AudioClip> create(const std::string& name, float length, AudioKind kind = AudioKind::Sfx);
 
-    // Header readers: false with err when the file is not of that kind.
+    // Length, channels and rate of a file: false with err when it is not a
+    // readable file of that kind.
     static bool readWavInfo(const std::string& path, AudioClip& out, std::string& err);
     static bool readOggInfo(const std::string& path, AudioClip& out, std::string& err);
     // Forgets loaded clips and the manifest (the data folder changed).

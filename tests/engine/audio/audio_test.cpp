@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
@@ -420,6 +421,73 @@ TEST(AudioClips, FallBackToFileHeadersAndSurviveBrokenData) {
     EXPECT_NE(AudioClip::loadResource("Beep", err), nullptr) << "files still found";
     EXPECT_TRUE(log.hasErrors());
 }
+
+// The length the game gives a listed clip is the length of its file's samples.
+TEST(AudioClips, EveryListedLengthIsItsFilesLength) {
+    test::TestWorld w;
+    AudioClip::clearCache();
+    std::string text, err;
+    ASSERT_TRUE(Assets::readText("audio/sounds.json", text, err)) << err;
+    auto doc = nlohmann::json::parse(text);
+    const nlohmann::json& sounds = doc.contains("sounds") ? doc["sounds"] : doc;
+    ASSERT_FALSE(sounds.empty());
+    for (auto it = sounds.begin(); it != sounds.end(); ++it) {
+        auto clip = AudioClip::loadResource(it.key(), err);
+        ASSERT_NE(clip, nullptr) << it.key() << ": " << err;
+        AudioClip info;
+        bool ogg = clip->file.ends_with(".ogg");
+        ASSERT_TRUE(ogg ? AudioClip::readOggInfo(clip->path(), info, err) : AudioClip::readWavInfo(clip->path(), info, err))
+            << it.key() << ": " << err;
+        EXPECT_NEAR(info.length, clip->length, 1e-3f) << it.key();
+        EXPECT_GT(info.frequency, 0) << it.key();
+        EXPECT_GT(info.channels, 0) << it.key();
+    }
+}
+
+namespace {
+struct BrokenClip {
+    const char* name;
+    const char* file;
+    std::string bytes;
+};
+std::string riff(const std::string& chunks) {
+    uint32_t n = uint32_t(chunks.size() + 4);
+    return "RIFF" + std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)} + "WAVE" + chunks;
+}
+class BrokenClips : public ::testing::TestWithParam<BrokenClip> {};
+}  // namespace
+
+// A file that cannot be read is named in the error, and its clip loads with
+// length 0 (it ends at once) so one bad file does not stop a level.
+TEST_P(BrokenClips, AreReportedAndEndAtOnce) {
+    const BrokenClip& c = GetParam();
+    test::TestWorld w;
+    TempAssets assets;
+    assets.write(std::string("audio/") + c.file, c.bytes);
+    AudioClip info;
+    std::string err;
+    std::string path = (assets.dir / "audio" / c.file).string();
+    bool ogg = std::string(c.file).ends_with(".ogg");
+    EXPECT_FALSE(ogg ? AudioClip::readOggInfo(path, info, err) : AudioClip::readWavInfo(path, info, err));
+    EXPECT_NE(err.find(c.file), std::string::npos) << err;
+    LogCapture log;
+    auto clip = AudioClip::loadResource(c.file, err);
+    ASSERT_NE(clip, nullptr) << err;
+    EXPECT_EQ(clip->length, 0.f);
+    EXPECT_TRUE(log.contains(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenClips,
+    ::testing::Values(BrokenClip{"EmptyWav", "empty.wav", ""},
+                      BrokenClip{"TextWav", "text.wav", "this is not a sound"},
+                      BrokenClip{"WavWithoutData", "nodata.wav", wav(8000, 1, 0, false).substr(0, 36)},
+                      BrokenClip{"WavWithoutFormat", "nofmt.wav", riff(std::string("data\x04\0\0\0\0\0\0\0", 12))},
+                      BrokenClip{"WavAtRateZero", "zerorate.wav", wav(0, 1, 800, false)},
+                      BrokenClip{"TextOgg", "text.ogg", "this is not a sound"},
+                      BrokenClip{"OggPageOfZeros", "zeros.ogg", "OggS" + std::string(60, '\0')},
+                      BrokenClip{"WavNamedOgg", "wav.ogg", wav(8000, 1, 800, false)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Settings that are not numbers (a bad computation, broken data) neither
 // keep a voice alive for ever nor hand the device a gain or pan it cannot mix.
