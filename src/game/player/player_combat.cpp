@@ -14,17 +14,21 @@
 #include "engine/render/camera.h"
 #include "game/core/health_system.h"
 #include "game/core/scene_search.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_manager.h"
 #include "game/fx/cam_shake.h"
 #include "game/fx/global_audio_player.h"
 #include "game/player/player_movement.h"
 #include "game/player/unit_animator.h"
 #include "game/progression/attributes.h"
+#include "game/progression/exp_add_particle_manager.h"
+#include "game/progression/exp_ball.h"
+#include "game/progression/exp_manager.h"
+#include "engine/physics/collision.h"
 
 namespace game {
 
 float PlayerCombat::progress = 0;
-std::function<void(std::vector<eng::SceneObject*>&)> PlayerCombat::activeEnemies;
-std::function<bool(eng::SceneObject*)> PlayerCombat::isEnemyKnockedDownGrounded;
 
 namespace {
 [[maybe_unused]] const bool g_reset = [] {
@@ -340,13 +344,12 @@ eng::Routine PlayerCombat::JumpKickInProgress() {
 }
 
 bool PlayerCombat::NearbyEnemyDown() {
-    if (!activeEnemies) return false;
-    enemies_.clear();
-    activeEnemies(enemies_);
+    EnemyManager::getActiveEnemies();
     eng::SceneObject* nearest = nullptr;
     float best = GroundAttackDistance;
     const eng::Vec3 pos = transform().position();
-    for (eng::SceneObject* e : enemies_) {
+    for (const auto& ref : EnemyManager::activeEnemies) {
+        eng::SceneObject* e = ref.get();
         if (!e || !isFacingTarget(e)) continue;
         float d = glm::distance(pos, e->transform().position());
         if (d < best) {
@@ -354,7 +357,22 @@ bool PlayerCombat::NearbyEnemyDown() {
             nearest = e;
         }
     }
-    return nearest && isEnemyKnockedDownGrounded && isEnemyKnockedDownGrounded(nearest);
+    if (!nearest) return false;
+    const EnemyAI* ai = nearest->getComponent<EnemyAI>();
+    return ai && ai->enemyState == UNITSTATE::KNOCKDOWNGROUNDED;
+}
+
+void PlayerCombat::OnCollisionEnter(const eng::Collision& collision) {
+    eng::SceneObject* piece = collision.gameObject;
+    if (!piece || !piece->compareTag("Exp") || !piece->activeInHierarchy()) return;
+    eng::SceneObject* parent = piece->parent();
+    const ExpBall* ball = parent ? parent->getComponent<ExpBall>() : nullptr;
+    if (ball) ExpManager::AddExp(ball->multiplyExp);
+    GlobalAudioPlayer::PlaySFXAtPosition("ButtonStart2", piece->transform().position());
+    piece->setActive(false);
+    const auto* cap = getComponent<eng::CapsuleCollider>();
+    const eng::Vec3 centre = cap ? cap->bounds().center : transform().position();
+    ExpAddParticleManager::Init(gameObject(), centre);
 }
 
 bool PlayerCombat::isFacingTarget(eng::SceneObject* g) const {
@@ -483,6 +501,7 @@ void PlayerCombat::Death() {
     }
     SetVelocity({0, 0, 0});
     GlobalAudioPlayer::PlaySFXAtPosition(DeathVoiceSFX, transform().position() + eng::Vec3(0, 1, 0));
+    EnemyManager::PlayerHasDied();
 }
 
 }  // namespace game

@@ -7,6 +7,9 @@
 // hit frame, and is over when Ready runs after its (attack-speed scaled)
 // duration.
 //
+// The ground attacks look at the enemy registry (EnemyManager) for the
+// nearest enemy lying in front. Touching a piece of experience collects it.
+//
 // Being hit is kept to the plain case here: a hit in a hittable state costs
 // health and plays a hit reaction; blocking and knock-downs are not handled.
 #include <memory>
@@ -97,18 +100,14 @@ public:
                                          UNITSTATE::GROUNDPUNCH};
     std::vector<UNITSTATE> DefendStates{UNITSTATE::IDLE, UNITSTATE::DEFEND, UNITSTATE::WALK};
 
-    // The enemies the ground attacks consider, in the enemy registry's order,
-    // and whether one lies on the ground (carries an EnemyAI in the state
-    // KNOCKDOWNGROUNDED). Provided by the enemy side; unset, no enemy counts.
-    static std::function<void(std::vector<eng::SceneObject*>& out)> activeEnemies;
-    static std::function<bool(eng::SceneObject* enemy)> isEnemyKnockedDownGrounded;
-
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
     void LateUpdate() override;
+    // Collecting a piece of experience (an object tagged "Exp") on contact.
+    void OnCollisionEnter(const eng::Collision& collision) override;
 
     // Attacks.
     void CombatInputEvent(INPUTACTION action);
@@ -150,7 +149,6 @@ private:
     // Keeps a broken weapon's record alive while lastAttack points into it.
     std::shared_ptr<Weapon> lastAttackOwner_;
     std::vector<eng::Collider*> hits_;
-    std::vector<eng::SceneObject*> enemies_;
     eng::Event<eng::Vec2>::Id moveSub_ = 0;
     eng::Event<INPUTACTION>::Id actionSub_ = 0;
     bool reportedNoWeaponBone_ = false;

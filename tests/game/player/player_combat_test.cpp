@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_manager.h"
 #include "player_fixture.h"
 
 using namespace game;
@@ -281,12 +283,22 @@ struct GroundCase {
 
 class GroundAttack : public Arena, public ::testing::WithParamInterface<GroundCase> {};
 
+// An enemy of the registry that stands still (its AI is off) at x on the
+// fighter's line; `name` names its object.
+std::string idleEnemy(const std::string& name, float x) {
+    return R"({"name": ")" + name + R"(", "tag": "Enemy", "layer": "Enemy", "position": [)" + std::to_string(x) +
+           R"(, 0, 0], "components": [{"type": "EnemyAI", "enableAI": false, "randomizeValues": false}],
+              "children": [{"name": "Shadow"}]})";
+}
+
+void layDown(eng::SceneObject* enemy, bool lying) {
+    enemy->getComponent<game::EnemyAI>()->enemyState = lying ? UNITSTATE::KNOCKDOWNGROUNDED : UNITSTATE::IDLE;
+}
+
 TEST_P(GroundAttack, OnlyForTheNearestEnemyInFrontLyingWithinReach) {
     const GroundCase& c = GetParam();
-    load("", "", R"({"name": "Enemy", "tag": "Enemy", "position": [)" + std::to_string(c.enemyX) + ", 0, 0]}");
-    eng::SceneObject* enemy = w.find("Enemy");
-    PlayerCombat::activeEnemies = [enemy](std::vector<eng::SceneObject*>& out) { out.push_back(enemy); };
-    PlayerCombat::isEnemyKnockedDownGrounded = [&c](eng::SceneObject*) { return c.lying; };
+    load("", "", idleEnemy("Enemy", c.enemyX));
+    layDown(w.find("Enemy"), c.lying);
     press(c.press);
     EXPECT_EQ(state(), c.expected);
 }
@@ -302,18 +314,25 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(GroundAttack, TheNearestEnemyDecides) {
-    load("", "",
-         R"({"name": "Near", "position": [-0.8, 0, 0]}, {"name": "Far", "position": [-1.2, 0, 0]})");
+    // Registered far first: the list order must not decide, the distance does.
+    load("", "", idleEnemy("Far", -1.2f) + ", " + idleEnemy("Near", -0.8f));
     eng::SceneObject* nearE = w.find("Near");
     eng::SceneObject* farE = w.find("Far");
-    PlayerCombat::activeEnemies = [=](std::vector<eng::SceneObject*>& out) {
-        out.push_back(farE);
-        out.push_back(nearE);
-    };
-    PlayerCombat::isEnemyKnockedDownGrounded = [=](eng::SceneObject* e) { return e == farE; };
+    layDown(farE, true);
+    layDown(nearE, false);
     EXPECT_FALSE(combat->NearbyEnemyDown());
-    PlayerCombat::isEnemyKnockedDownGrounded = [=](eng::SceneObject* e) { return e == nearE; };
+    layDown(farE, false);
+    layDown(nearE, true);
     EXPECT_TRUE(combat->NearbyEnemyDown());
+}
+
+TEST_F(GroundAttack, AnEnemyThatLeftTheRegistryIsNotConsidered) {
+    load("", "", idleEnemy("Enemy", -1.0f));
+    eng::SceneObject* enemy = w.find("Enemy");
+    layDown(enemy, true);
+    EXPECT_TRUE(combat->NearbyEnemyDown());
+    game::EnemyManager::RemoveEnemyFromList(enemy);
+    EXPECT_FALSE(combat->NearbyEnemyDown());
 }
 
 // ---- the hit check -------------------------------------------------------------------------

@@ -82,8 +82,6 @@ protected:
 
     void TearDown() override {
         game::Attributes::Speed = game::Attributes::AttackSpeed = game::Attributes::Durability = 0;
-        game::PlayerCombat::activeEnemies = nullptr;
-        game::PlayerCombat::isEnemyKnockedDownGrounded = nullptr;
         game::InputManager::defendKeyDown = false;
     }
 
