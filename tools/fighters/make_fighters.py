@@ -207,12 +207,13 @@ def write_clip(f, clip_name, c):
         events.append(e)
     if events:
         doc["events"] = events
-    path = os.path.join(ASSETS, "anim", "clips", "Fighters", f["name"], clip_name + ".json")
+    folder = f.get("folder", "Fighters")
+    path = os.path.join(ASSETS, "anim", "clips", folder, f["name"], clip_name + ".json")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
         json.dump(doc, fh, separators=(",", ":"))
         fh.write("\n")
-    return "Fighters/%s/%s" % (f["name"], clip_name)
+    return "%s/%s/%s" % (folder, f["name"], clip_name)
 
 
 ATTACK_CLIPS = {
