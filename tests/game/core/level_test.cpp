@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/enemies/enemy_ai.h"
+
 #include "engine/audio/headless_audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/runtime.h"
@@ -221,6 +223,8 @@ TEST_F(LevelTest, AFighterTemplateWithoutChildIsReported) {
 
 TEST_F(LevelTest, LevelOneRunsWithItsFighterCameraAndMusic) {
     ASSERT_TRUE(w.loadScene("Level1"));
+    // Its enemies stand still here (they would come and push the fighter about).
+    EnemyAI::isStatic = true;
     w.stepSeconds(5);
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
     eng::SceneObject* player = eng::SceneObject::findWithTag("Player");

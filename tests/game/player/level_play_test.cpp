@@ -2,6 +2,8 @@
 // reach the input manager, which drives the fighter's movement and combat.
 #include <gtest/gtest.h>
 
+#include "game/enemies/enemy_ai.h"
+
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "game/core/global_player_data.h"
@@ -25,6 +27,8 @@ protected:
         GlobalPlayerData::Player1Prefab = eng::Resources::loadTemplate(GetParam());
         ASSERT_NE(GlobalPlayerData::Player1Prefab, nullptr);
         ASSERT_TRUE(w.loadScene("Level1"));
+        // The level's enemies stand still: these cases are about the fighter's own moves.
+        EnemyAI::isStatic = true;
         w.stepSeconds(0.5f);
         unit = eng::SceneObject::findWithTag("Player");
         ASSERT_NE(unit, nullptr);
