@@ -21,8 +21,10 @@ BRAWLER = dict(
     movement=dict(walkSpeed=3.0, ZSpeed=1.5, JumpForce=8.0, AirAcceleration=3.0, AirMaxSpeed=3.0,
                   rotationSpeed=15.0, jumpRotationSpeed=30.0, lookAheadDistance=0.2,
                   landRecoveryTime=0.1, jumpUpVoice="JumpVoice", jumpLandVoice=""),
+    # Switching from punches to kicks starts the kick chain over, so the
+    # knock-down kick always takes both kicks and is never a second press.
     combat=dict(hitZRange=1.2, GroundAttackDistance=1.5, comboContinueOnHit=True,
-                resetComboChainOnChangeCombo=False, hitRecoveryTime=0.4,
+                resetComboChainOnChangeCombo=True, hitRecoveryTime=0.4,
                 hitVoiceSFX="HitVoice", knockdownVoiceSFX="KnockDownVoice", DeathVoiceSFX="DeathVoice",
                 defenceHitSFX="DefendHit"),
     health=dict(MaxHp=30, HpNumber=1),

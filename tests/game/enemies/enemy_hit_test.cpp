@@ -221,3 +221,27 @@ TEST_F(Strip, TheFightersGroundPunchHitsALyingEnemy) {
 
 }  // namespace
 }  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+// A punch that lands and a kick straight after it: the Brawler's kick chain
+// starts over, so its knock-down kick is never the second press.
+TEST_F(Strip, TheBrawlersKickAfterALandedPunchIsTheFirstKick) {
+    load(enemy("E", -0.9f, -1.0f, R"("sightDistance": 0, "defendChance": 0)"), 0.0f, -1.0f);
+    health("E")->invulnerable = true;
+    auto* combat = fighter->getComponent<PlayerCombat>();
+    auto* st = fighter->getComponent<UnitState>();
+    combat->currentDirection = DIRECTION::Right;
+    InputManager::CombatInputEvent(INPUTACTION::PUNCH);
+    ASSERT_EQ(st->currentState, UNITSTATE::PUNCH);
+    ASSERT_TRUE(w.stepUntil([&] { return st->currentState == UNITSTATE::IDLE; }, 2.0f));
+    ASSERT_TRUE(combat->targetHit);
+    InputManager::CombatInputEvent(INPUTACTION::KICK);
+    ASSERT_NE(combat->lastAttack, nullptr);
+    EXPECT_EQ(combat->lastAttack->animTrigger, "Kick1");
+    EXPECT_FALSE(combat->lastAttack->knockDown);
+}
+
+}  // namespace
+}  // namespace enemytest
