@@ -370,6 +370,10 @@ public:
 
     template <class C, class A>
     ClassInfo& routine(const std::string& n, Routine (C::*fn)(A)) {
+        // The routine outlives the call that starts it, and the argument it
+        // gets is a copy that lives only for that call.
+        static_assert(!std::is_reference_v<A>,
+                      "a routine started by name must take its argument by value, not by reference");
         routines_.push_back({n, [fn](void* p, const Arg& a) {
                                  std::decay_t<A> v{};
                                  detail::argAs(a, v);

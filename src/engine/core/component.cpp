@@ -56,6 +56,7 @@ bool Component::isRoutineRunning(const std::string& name) const { return Runtime
 bool Component::call(const std::string& op, const Arg& arg) {
     const auto* o = classInfo().findOperation(op);
     if (!o) return false;
+    Runtime::CallScope scope(object_ ? object_->rt_ : Runtime::get());
     o->call(classInfo().fromComponent(this), arg);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/arg.h"
 #include "engine/core/class_info.h"
+#include "engine/core/liveness.h"
 #include "engine/core/routine.h"
 
 namespace eng {
@@ -33,6 +34,8 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyed_; }
+    // Reads as dead once this component is destroyed, and stays safe to check after it is freed.
+    LifeHandle lifeHandle() const { return life_.handle(); }
 
     // Lifecycle hooks, called by the runtime.
     virtual void Awake() {}
@@ -83,6 +86,7 @@ private:
     bool pendingStart_ = false;
     int routineCount_ = 0;
     int invokeCount_ = 0;
+    LifeStamp life_;
 };
 
 // Place inside the class body: declares the registration hooks.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -11,6 +12,7 @@ namespace eng {
 struct Runtime::RoutineEntry {
     uint64_t id;
     Component* owner;
+    LifeHandle ownerLife;
     std::string name;
     Routine::Handle h;
     bool running = false;
@@ -72,8 +74,12 @@ Runtime::~Runtime() {
     tearingDown_ = true;
     g_current = this;
     // Destroy every object, survivors included, with their lifecycle calls.
-    auto rootsCopy = roots_;
-    for (auto* r : rootsCopy) finishDestroy(r);
+    {
+        CallScope scope(*this);
+        std::vector<Ref<SceneObject>> rootsCopy(roots_.begin(), roots_.end());
+        for (auto& r : rootsCopy)
+            if (r) finishDestroy(r.get());
+    }
     // Staged trees that were never registered.
     while (!objects_.empty()) {
         SceneObject* o = objects_.back().get();
@@ -135,6 +141,7 @@ SceneObject* Runtime::createStaged(const std::string& name, SceneObject* parent)
 }
 
 void Runtime::registerTree(SceneObject* root) {
+    CallScope scope(*this);
     std::vector<SceneObject*> tree;
     collectTree(root, tree);
     for (auto* o : tree) o->registered_ = true;
@@ -177,6 +184,11 @@ void Runtime::discardStaged(SceneObject* root) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
         o->destroyed_ = true;
+        o->life_.end();
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            c->life_.end();
+        }
         freeObject(o);
     }
 }
@@ -186,8 +198,27 @@ void Runtime::freeObject(SceneObject* o) {
     if (slot < objects_.size() && objects_[slot].get() == o) {
         std::swap(objects_[slot], objects_.back());
         objects_[slot]->slot_ = slot;
-        objects_.pop_back();  // deletes the object
+        if (callDepth_ > 0) {
+            graveyard_.push_back(std::move(objects_.back()));
+            hasGraveyard_ = true;
+        }
+        objects_.pop_back();  // deletes the object unless a call scope is open
     }
+}
+
+void Runtime::freeGraveyard() {
+    // Destructors may open scopes of their own; take the lists out first.
+    ++callDepth_;
+    while (!componentGraveyard_.empty() || !graveyard_.empty()) {
+        auto comps = std::move(componentGraveyard_);
+        componentGraveyard_.clear();
+        comps.clear();
+        auto objs = std::move(graveyard_);
+        graveyard_.clear();
+        objs.clear();
+    }
+    hasGraveyard_ = false;
+    --callDepth_;
 }
 
 void Runtime::collectTree(SceneObject* o, std::vector<SceneObject*>& out) {
@@ -198,6 +229,7 @@ void Runtime::collectTree(SceneObject* o, std::vector<SceneObject*>& out) {
 void Runtime::componentAttached(Component* c) {
     SceneObject* o = c->object_;
     if (!o->registered_ || !o->activeInHierarchy_) return;
+    CallScope scope(*this);
     c->awoken_ = true;
     c->Awake();
     if (c->enabled_ && !c->destroyed_ && o->activeInHierarchy_ && !c->inLists_) {
@@ -214,7 +246,7 @@ void Runtime::addToLists(Component* c) {
     if (info.hasLateUpdate) lateList_.push_back(c);
     if (!c->started_ && !c->pendingStart_) {
         c->pendingStart_ = true;
-        pendingStart_.push_back(c);
+        pendingStart_.emplace_back(c);
     }
 }
 
@@ -230,7 +262,8 @@ void Runtime::removeFromLists(Component* c) {
     if (info.hasFixedUpdate) clear(fixedList_);
     if (info.hasLateUpdate) clear(lateList_);
     if (c->pendingStart_) {
-        clear(pendingStart_);
+        for (auto& p : pendingStart_)
+            if (p == c) p = nullptr;
         c->pendingStart_ = false;
     }
     listsDirty_ = true;
@@ -241,17 +274,19 @@ void Runtime::compactLists() {
     std::erase(updateList_, nullptr);
     std::erase(fixedList_, nullptr);
     std::erase(lateList_, nullptr);
-    std::erase(pendingStart_, nullptr);
+    std::erase_if(pendingStart_, [](const Ref<Component>& p) { return !p; });
     listsDirty_ = false;
 }
 
 void Runtime::activate(SceneObject* o) {
+    CallScope scope(*this);
     bool parentActive = o->parent() ? o->parent()->activeInHierarchy_ : true;
     o->refreshActive(parentActive);
     callAwakeEnable(o);
 }
 
 void Runtime::deactivate(SceneObject* o) {
+    CallScope scope(*this);
     std::vector<SceneObject*> tree;
     collectTree(o, tree);
     std::vector<bool> was;
@@ -275,6 +310,7 @@ void Runtime::deactivate(SceneObject* o) {
 void Runtime::enableComponent(Component* c) {
     SceneObject* o = c->object_;
     if (!o->activeInHierarchy_ || c->destroyed_) return;
+    CallScope scope(*this);
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -287,6 +323,7 @@ void Runtime::enableComponent(Component* c) {
 
 void Runtime::disableComponent(Component* c) {
     if (!c->inLists_) return;
+    CallScope scope(*this);
     removeFromLists(c);
     c->OnDisable();
 }
@@ -299,17 +336,18 @@ void Runtime::destroy(SceneObject* obj, float delay) {
         return;
     }
     if (delay > 0) {
-        delayedDestroy_.push_back({obj->alive_, obj, time_ + delay});
+        delayedDestroy_.push_back({obj, time_ + delay});
         return;
     }
     obj->marked_ = true;
-    markedDestroy_.push_back(obj);
+    markedDestroy_.emplace_back(obj);
 }
 
 void Runtime::destroy(Component* c) {
     if (!c || c->destroyed_) return;
-    if (std::find(markedComponents_.begin(), markedComponents_.end(), c) == markedComponents_.end())
-        markedComponents_.push_back(c);
+    for (auto& m : markedComponents_)
+        if (m == c) return;
+    markedComponents_.emplace_back(c);
 }
 
 void Runtime::destroyImmediate(SceneObject* obj) {
@@ -318,6 +356,7 @@ void Runtime::destroyImmediate(SceneObject* obj) {
         discardStaged(obj);
         return;
     }
+    CallScope scope(*this);
     finishDestroy(obj);
 }
 
@@ -333,9 +372,14 @@ void Runtime::destroyComponentNow(Component* c) {
     removeFromLists(c);
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
+    c->life_.end();
     auto& comps = o->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
+            if (callDepth_ > 0) {
+                componentGraveyard_.push_back(std::move(*it));
+                hasGraveyard_ = true;
+            }
             comps.erase(it);
             break;
         }
@@ -366,6 +410,7 @@ void Runtime::finishDestroy(SceneObject* root) {
             c->destroyed_ = true;
             if (c->routineCount_ > 0) stopRoutines(c);
             if (c->invokeCount_ > 0) cancelInvoke(c, "");
+            c->life_.end();
         }
     // OnDestroy handlers may have created children under the dying tree.
     tree.clear();
@@ -375,12 +420,14 @@ void Runtime::finishDestroy(SceneObject* root) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
         o->destroyed_ = true;
+        o->life_.end();
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) {
             if (c->routineCount_ > 0) stopRoutines(c.get());
             if (c->invokeCount_ > 0) cancelInvoke(c.get(), "");
             removeFromLists(c.get());
             c->destroyed_ = true;
+            c->life_.end();
         }
         freeObject(o);
     }
@@ -389,12 +436,12 @@ void Runtime::finishDestroy(SceneObject* root) {
 void Runtime::destroyMarked() {
     for (size_t i = 0; i < delayedDestroy_.size();) {
         auto& d = delayedDestroy_[i];
-        if (!*d.alive) {
+        if (!d.obj) {
             delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
             continue;
         }
         if (time_ >= d.due) {
-            SceneObject* o = d.obj;
+            SceneObject* o = d.obj.get();
             delayedDestroy_.erase(delayedDestroy_.begin() + static_cast<long>(i));
             destroy(o, 0);
             continue;
@@ -403,18 +450,17 @@ void Runtime::destroyMarked() {
     }
     // OnDestroy may mark more; loop until quiet.
     while (!markedComponents_.empty() || !markedDestroy_.empty()) {
+        // Entries whose target went meanwhile (an OnDestroy of this loop, a
+        // scene load) read as null and are skipped.
         auto comps = std::move(markedComponents_);
         markedComponents_.clear();
-        for (auto* c : comps) destroyComponentNow(c);
+        for (auto& c : comps)
+            if (c) destroyComponentNow(c.get());
         auto marked = std::move(markedDestroy_);
         markedDestroy_.clear();
-        std::vector<std::weak_ptr<bool>> alive;
-        for (auto* o : marked) alive.push_back(o->alive_);
-        for (size_t i = 0; i < marked.size(); ++i) {
-            auto a = alive[i].lock();
-            if (!a || !*a) continue;
-            SceneObject* o = marked[i];
-            if (o->destroyed_) continue;
+        for (auto& m : marked) {
+            SceneObject* o = m.get();
+            if (!o || o->destroyed_) continue;
             // A marked ancestor takes the whole subtree.
             bool ancestorMarked = false;
             for (SceneObject* p = o->parent(); p; p = p->parent())
@@ -516,9 +562,12 @@ void Runtime::runPhase(Phase p) {
 // ---- the frame ------------------------------------------------------------------
 void Runtime::flushStarts() {
     while (!pendingStart_.empty()) {
+        // A Start may destroy, disable or add components of this batch: the
+        // entries are handles, checked before each call.
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
-        for (auto* c : batch) {
+        for (auto& ref : batch) {
+            Component* c = ref.get();
             if (!c) continue;
             c->pendingStart_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;
@@ -543,9 +592,13 @@ void Runtime::runFixedStep() {
 }
 
 void Runtime::frame(float dt) {
-    if (dt < 0) dt = 0;
+    if (!std::isfinite(dt) || dt < 0) {
+        Log::error("frame time " + std::to_string(dt) + " is not a finite, non-negative number of seconds; the frame takes no time");
+        dt = 0;
+    }
     Runtime* prev = g_current;
     g_current = this;
+    CallScope scope(*this);
     ++frameDepth_;
     ++frameCount_;
     unscaledDeltaTime_ = dt;
@@ -611,6 +664,7 @@ RoutineHandle Runtime::startRoutine(Component* owner, Routine r, const std::stri
     auto e = std::make_unique<RoutineEntry>();
     e->id = nextRoutineId_++;
     e->owner = owner;
+    e->ownerLife = owner->lifeHandle();
     e->name = name;
     e->h = r.release();
     e->h.promise().owner = owner;
@@ -624,6 +678,9 @@ RoutineHandle Runtime::startRoutine(Component* owner, Routine r, const std::stri
 
 void Runtime::resume(RoutineEntry& e) {
     if (e.dead || !e.h) return;
+    // The scope keeps the owner's memory until the routine is back here, even
+    // when it destroys its own object outright on the way.
+    CallScope scope(*this);
     e.running = true;
     Component* prevOwner = currentOwner_;
     currentOwner_ = e.owner;
@@ -637,7 +694,7 @@ void Runtime::resume(RoutineEntry& e) {
         e.h = {};
         if (!e.dead) {
             e.dead = true;
-            --e.owner->routineCount_;
+            if (e.ownerLife.alive()) --e.owner->routineCount_;
         }
     }
 }
@@ -726,7 +783,7 @@ void Runtime::addInvoke(Component* owner, const std::string& op, float delay, fl
         Log::error("Trying to invoke " + owner->classInfo().name() + "." + op + ", which has no operation of that name");
         return;
     }
-    invokes_.push_back({owner, op, time_ + std::max(0.f, delay), rate, true});
+    invokes_.push_back({owner, owner->lifeHandle(), op, time_ + std::max(0.f, delay), rate, true});
     ++owner->invokeCount_;
 }
 
@@ -748,6 +805,10 @@ void Runtime::runInvokes() {
     size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
         if (!invokes_[i].live || time_ + 1e-9 < invokes_[i].due) continue;
+        if (!invokes_[i].ownerLife.alive()) {
+            invokes_[i].live = false;
+            continue;
+        }
         Component* owner = invokes_[i].owner;
         std::string op = invokes_[i].op;
         if (invokes_[i].rate > 0) {
@@ -756,7 +817,7 @@ void Runtime::runInvokes() {
             invokes_[i].live = false;
             --owner->invokeCount_;
         }
-        if (!owner->destroyed_) owner->call(op);
+        owner->call(op);
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.live; });
 }
@@ -802,6 +863,7 @@ bool Runtime::doLoad(const std::string& name, std::string* errOut) {
     }
     Runtime* prev = g_current;
     g_current = this;
+    CallScope scope(*this);
     for (auto& key : serviceOrder_) services_[key]->onSceneUnload();
     auto old = roots_;
     for (auto* r : old)

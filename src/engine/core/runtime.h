@@ -177,6 +177,24 @@ public:
     bool isInvoking(const Component* owner, const std::string& op) const;
     Component* currentRoutineOwner() const { return currentOwner_; }
 
+    // While one lives, objects and components destroyed at once are taken out
+    // of the scene but freed only when the outermost one ends, so code still
+    // running on them (a routine, a message, a hook) never runs on freed
+    // memory. The runtime opens one around every call it makes into
+    // components; frames and delayed calls included.
+    class CallScope {
+    public:
+        explicit CallScope(Runtime& rt) : rt_(rt) { ++rt_.callDepth_; }
+        ~CallScope() {
+            if (--rt_.callDepth_ == 0 && rt_.hasGraveyard_) rt_.freeGraveyard();
+        }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        Runtime& rt_;
+    };
+
     // ---- lifecycle (used by SceneObject) ----
     void componentAttached(Component* c);
     void activate(SceneObject* o);
@@ -189,6 +207,7 @@ private:
     struct RoutineEntry;
     struct InvokeEntry {
         Component* owner;
+        LifeHandle ownerLife;
         std::string op;
         double due;
         float rate;
@@ -202,8 +221,7 @@ private:
         bool removed = false;
     };
     struct DelayedDestroy {
-        std::shared_ptr<bool> alive;
-        SceneObject* obj;
+        Ref<SceneObject> obj;
         double due;
     };
 
@@ -225,16 +243,22 @@ private:
     void addToLists(Component* c);
     void destroyComponentNow(Component* c);
     SceneObject* newObject(const std::string& name, SceneObject* parent, bool live);
-    std::vector<Component*> markedComponents_;
+    void freeGraveyard();
+    std::vector<Ref<Component>> markedComponents_;
     int resumeDepth_ = 0;
     int frameDepth_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Component*> updateList_, fixedList_, lateList_;
-    std::vector<Component*> pendingStart_;
+    std::vector<Ref<Component>> pendingStart_;
     bool listsDirty_ = false;
-    std::vector<SceneObject*> markedDestroy_;
+    std::vector<Ref<SceneObject>> markedDestroy_;
+    // Destroyed at once while a call scope was open; freed when it closes.
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    std::vector<std::unique_ptr<Component>> componentGraveyard_;
+    bool hasGraveyard_ = false;
+    int callDepth_ = 0;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;

@@ -9,7 +9,11 @@ namespace eng {
 
 SceneObject::SceneObject(std::string name, Runtime& rt) : rt_(rt), name_(std::move(name)), transform_(this) {}
 
-SceneObject::~SceneObject() { *alive_ = false; }
+SceneObject::~SceneObject() {
+    // Handles read as dead before any component destructor runs.
+    life_.end();
+    for (auto& c : components_) c->life_.end();
+}
 
 SceneObject* SceneObject::create(const std::string& name, SceneObject* parent) {
     return Runtime::get().createObject(name, parent);
@@ -125,21 +129,21 @@ int SceneObject::sendMessage(const std::string& op, const Arg& arg) {
     int n = 0;
     // Receivers may add components or destroy this object outright; walk by
     // index over a snapshot of the count and stop once the object is gone.
-    std::shared_ptr<bool> alive = alive_;
+    LifeHandle self = lifeHandle();
     size_t count = components_.size();
     for (size_t i = 0; i < count && i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;
         if (c->call(op, arg)) ++n;
-        if (!*alive || destroyed_) break;
+        if (!self.alive() || destroyed_) break;
     }
     return n;
 }
 
 int SceneObject::broadcastMessage(const std::string& op, const Arg& arg) {
-    std::shared_ptr<bool> alive = alive_;
+    LifeHandle self = lifeHandle();
     int n = sendMessage(op, arg);
-    if (!*alive) return n;
+    if (!self.alive()) return n;
     std::vector<Ref<SceneObject>> kids;
     for (auto* child : children()) kids.emplace_back(child);
     for (auto& child : kids)

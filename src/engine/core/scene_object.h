@@ -45,6 +45,8 @@ public:
     bool isDestroyed() const { return destroyed_; }
     bool markedForDestroy() const { return marked_; }
     bool survivesLoad() const { return survivesLoad_; }
+    // Reads as dead once this object is destroyed, and stays safe to check after it is freed.
+    LifeHandle lifeHandle() const { return life_.handle(); }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -114,9 +116,7 @@ private:
     size_t slot_ = 0;          // index in the runtime's object table
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    template <class>
-    friend class Ref;
+    LifeStamp life_;
 };
 
 template <class T>
@@ -151,6 +151,7 @@ T* Component::getComponent() const {
 }
 
 // A reference that reads as null once its object (or component) is destroyed.
+// It never touches the memory of what it points at to find that out.
 template <class T>
 class Ref {
 public:
@@ -163,17 +164,9 @@ public:
     }
     void reset(T* p = nullptr) {
         ptr_ = p;
-        if constexpr (std::is_same_v<T, SceneObject>)
-            alive_ = p ? p->alive_ : nullptr;
-        else
-            alive_ = p && p->gameObject() ? p->gameObject()->alive_ : nullptr;
+        life_ = p ? p->lifeHandle() : LifeHandle{};
     }
-    T* get() const {
-        if (!ptr_ || !alive_ || !*alive_) return nullptr;
-        if constexpr (!std::is_same_v<T, SceneObject>)
-            if (ptr_->isDestroyed()) return nullptr;
-        return ptr_;
-    }
+    T* get() const { return life_.alive() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -183,7 +176,7 @@ public:
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<bool> alive_;
+    LifeHandle life_;
 };
 
 // References to scene objects and components in data: "@/Path/To/Object",
