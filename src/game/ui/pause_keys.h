@@ -1,0 +1,19 @@
+#pragma once
+// Escape and a gamepad's start button pause the game from the HUD and
+// resume it from the pause screen, through the screen manager's button
+// variant (as the on-screen pause and resume buttons do).
+#include "engine/core/component.h"
+#include "engine/input/key_code.h"
+
+namespace game {
+
+class PauseKeys : public eng::Component {
+    COMPONENT(PauseKeys)
+public:
+    eng::KeyCode pauseKey = eng::KeyCode::Escape;
+    eng::KeyCode joypadPauseKey = eng::KeyCode::JoystickButton7;
+
+    void Update() override;
+};
+
+}  // namespace game
