@@ -25,17 +25,21 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy() && object_->registered_;
 }
 
-void Component::invoke(const std::string& op, float delay) { Runtime::get().addInvoke(this, op, delay, -1); }
+namespace {
+Scheduler& scheduler() { return Runtime::get().scheduler(); }
+}  // namespace
+
+void Component::invoke(const std::string& op, float delay) { scheduler().addInvoke(this, op, delay, -1); }
 void Component::invokeRepeating(const std::string& op, float delay, float rate) {
-    Runtime::get().addInvoke(this, op, delay, rate);
+    scheduler().addInvoke(this, op, delay, rate);
 }
-void Component::cancelInvoke(const std::string& op) { Runtime::get().cancelInvoke(this, op); }
-void Component::cancelInvokes() { Runtime::get().cancelInvoke(this, ""); }
-bool Component::isInvoking(const std::string& op) const { return Runtime::get().isInvoking(this, op); }
-bool Component::isInvoking() const { return invokeCount_ > 0 && Runtime::get().isInvoking(this, ""); }
+void Component::cancelInvoke(const std::string& op) { scheduler().cancelInvoke(this, op); }
+void Component::cancelInvokes() { scheduler().cancelInvoke(this, ""); }
+bool Component::isInvoking(const std::string& op) const { return scheduler().isInvoking(this, op); }
+bool Component::isInvoking() const { return invokeCount_ > 0 && scheduler().isInvoking(this, ""); }
 
 RoutineHandle Component::startRoutine(Routine r, const std::string& name) {
-    return Runtime::get().startRoutine(this, std::move(r), name);
+    return scheduler().startRoutine(this, std::move(r), name);
 }
 
 RoutineHandle Component::startRoutine(const std::string& name, const Arg& arg, bool replace) {
@@ -45,13 +49,13 @@ RoutineHandle Component::startRoutine(const std::string& name, const Arg& arg, b
         return {};
     }
     if (replace) stopRoutine(name);
-    return Runtime::get().startRoutine(this, entry->start(classInfo().fromComponent(this), arg), name);
+    return scheduler().startRoutine(this, entry->start(classInfo().fromComponent(this), arg), name);
 }
 
-void Component::stopRoutine(const std::string& name) { Runtime::get().stopRoutine(this, name); }
-void Component::stopRoutine(RoutineHandle h) { Runtime::get().stopRoutine(h); }
-void Component::stopAllRoutines() { Runtime::get().stopRoutines(this); }
-bool Component::isRoutineRunning(const std::string& name) const { return Runtime::get().isRoutineRunning(this, name); }
+void Component::stopRoutine(const std::string& name) { scheduler().stopRoutine(this, name); }
+void Component::stopRoutine(RoutineHandle h) { scheduler().stopRoutine(h); }
+void Component::stopAllRoutines() { scheduler().stopRoutines(this); }
+bool Component::isRoutineRunning(const std::string& name) const { return scheduler().isRoutineRunning(this, name); }
 
 bool Component::call(const std::string& op, const Arg& arg) {
     const auto* o = classInfo().findOperation(op);

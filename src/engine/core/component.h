@@ -77,6 +77,7 @@ public:
 private:
     friend class SceneObject;
     friend class Runtime;
+    friend class Scheduler;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -9,16 +9,6 @@
 
 namespace eng {
 
-struct Runtime::RoutineEntry {
-    uint64_t id;
-    Component* owner;
-    LifeHandle ownerLife;
-    std::string name;
-    Routine::Handle h;
-    bool running = false;
-    bool dead = false;  // stopped or finished; handle destroyed (or about to be)
-};
-
 namespace {
 Runtime* g_current = nullptr;
 
@@ -32,35 +22,6 @@ double wallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
-
-// ---- routine plumbing -------------------------------------------------------
-namespace detail {
-double routineClock(bool real) {
-    auto& rt = Runtime::get();
-    return real ? rt.unscaledTimeD() : (rt.inFixedStep() ? rt.fixedTime() : rt.timeD());
-}
-uint64_t routineFrame() { return Runtime::get().frameCount(); }
-uint64_t routineFixedStep() { return Runtime::get().fixedStepCount(); }
-}  // namespace detail
-
-void Routine::promise_type::unhandled_exception() {
-    failed = true;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::error(std::string("routine ended by an exception: ") + e.what());
-    } catch (...) {
-        Log::error("routine ended by an exception");
-    }
-}
-
-std::suspend_always Routine::promise_type::await_transform(Routine&& sub) {
-    wait = {};
-    wait.kind = RoutineWait::Kind::Other;
-    Component* o = owner ? owner : Runtime::get().currentRoutineOwner();
-    wait.other = o ? Runtime::get().startRoutine(o, std::move(sub), "").id : 0;
-    return {};
-}
 
 // ---- construction -------------------------------------------------------------
 Runtime::Runtime() {
@@ -86,9 +47,7 @@ Runtime::~Runtime() {
         while (o->parent()) o = o->parent();
         discardStaged(o);
     }
-    for (auto& e : routines_)
-        if (e->h) e->h.destroy();
-    routines_.clear();
+    scheduler_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     g_current = previous_;
 }
@@ -185,10 +144,7 @@ void Runtime::discardStaged(SceneObject* root) {
         SceneObject* o = *it;
         o->destroyed_ = true;
         o->life_.end();
-        for (auto& c : o->components_) {
-            c->destroyed_ = true;
-            c->life_.end();
-        }
+        for (auto& c : o->components_) markDestroyed(c.get());
         freeObject(o);
     }
 }
@@ -269,6 +225,21 @@ void Runtime::removeFromLists(Component* c) {
     listsDirty_ = true;
 }
 
+void Runtime::unlist(Component* c, Leaving why) {
+    if (c->routineCount_ > 0) scheduler_.stopRoutines(c);
+    if (why != Leaving::Deactivated && c->invokeCount_ > 0) scheduler_.cancelInvoke(c, "");
+    if (c->inLists_) {
+        removeFromLists(c);
+        if (why != Leaving::AfterDestroy) c->OnDisable();
+    }
+    removeFromLists(c);  // OnDisable may have listed it again
+}
+
+void Runtime::markDestroyed(Component* c) {
+    c->destroyed_ = true;
+    c->life_.end();
+}
+
 void Runtime::compactLists() {
     if (!listsDirty_) return;
     std::erase(updateList_, nullptr);
@@ -296,14 +267,7 @@ void Runtime::deactivate(SceneObject* o) {
     for (size_t i = 0; i < tree.size(); ++i) {
         SceneObject* t = tree[i];
         if (!was[i] || t->activeInHierarchy_) continue;
-        for (size_t k = 0; k < t->components_.size(); ++k) {
-            Component* c = t->components_[k].get();
-            if (c->routineCount_ > 0) stopRoutines(c);
-            if (c->inLists_) {
-                removeFromLists(c);
-                c->OnDisable();
-            }
-        }
+        for (size_t k = 0; k < t->components_.size(); ++k) unlist(t->components_[k].get(), Leaving::Deactivated);
     }
 }
 
@@ -363,16 +327,10 @@ void Runtime::destroyImmediate(SceneObject* obj) {
 void Runtime::destroyComponentNow(Component* c) {
     SceneObject* o = c->object_;
     if (c->destroyed_) return;
-    stopRoutines(c);
-    cancelInvoke(c, "");
-    if (c->inLists_) {
-        removeFromLists(c);
-        c->OnDisable();
-    }
-    removeFromLists(c);
+    unlist(c, Leaving::Destroyed);
     if (c->awoken_) c->OnDestroy();
-    c->destroyed_ = true;
-    c->life_.end();
+    unlist(c, Leaving::AfterDestroy);
+    markDestroyed(c);
     auto& comps = o->components_;
     for (auto it = comps.begin(); it != comps.end(); ++it)
         if (it->get() == c) {
@@ -392,25 +350,15 @@ void Runtime::finishDestroy(SceneObject* root) {
     for (auto* o : tree) o->marked_ = true;
     // Disable first, then destroy: handlers of OnDestroy can still see their peers.
     for (auto* o : tree) {
-        for (size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->routineCount_ > 0) stopRoutines(c);
-            if (c->invokeCount_ > 0) cancelInvoke(c, "");
-            if (c->inLists_) {
-                removeFromLists(c);
-                c->OnDisable();
-            }
-            removeFromLists(c);
-        }
+        for (size_t k = 0; k < o->components_.size(); ++k) unlist(o->components_[k].get(), Leaving::Destroyed);
     }
     for (auto* o : tree)
         for (size_t k = 0; k < o->components_.size(); ++k) {
             Component* c = o->components_[k].get();
             if (c->awoken_ && !c->destroyed_) c->OnDestroy();
-            c->destroyed_ = true;
-            if (c->routineCount_ > 0) stopRoutines(c);
-            if (c->invokeCount_ > 0) cancelInvoke(c, "");
-            c->life_.end();
+            // What OnDestroy started on itself ends with it.
+            unlist(c, Leaving::AfterDestroy);
+            markDestroyed(c);
         }
     // OnDestroy handlers may have created children under the dying tree.
     tree.clear();
@@ -423,11 +371,8 @@ void Runtime::finishDestroy(SceneObject* root) {
         o->life_.end();
         o->activeInHierarchy_ = false;
         for (auto& c : o->components_) {
-            if (c->routineCount_ > 0) stopRoutines(c.get());
-            if (c->invokeCount_ > 0) cancelInvoke(c.get(), "");
-            removeFromLists(c.get());
-            c->destroyed_ = true;
-            c->life_.end();
+            unlist(c.get(), Leaving::AfterDestroy);
+            markDestroyed(c.get());
         }
         freeObject(o);
     }
@@ -586,7 +531,7 @@ void Runtime::runFixedStep() {
         Component* c = fixedList_[i];
         if (c && c->started_) c->FixedUpdate();
     }
-    resumeRoutines(true);
+    scheduler_.resumeRoutines(true);
     runPhase(Phase::PhysicsStep);
     inFixed_ = false;
 }
@@ -632,8 +577,8 @@ void Runtime::frame(float dt) {
     }
 
     // 4. Delayed calls and routines
-    runInvokes();
-    resumeRoutines(false);
+    scheduler_.runInvokes();
+    scheduler_.resumeRoutines(false);
 
     // 5. Tweens and animators
     runPhase(Phase::Animation);
@@ -651,175 +596,6 @@ void Runtime::frame(float dt) {
     compactLists();
     --frameDepth_;
     g_current = prev ? prev : this;
-}
-
-// ---- routines ---------------------------------------------------------------
-RoutineHandle Runtime::startRoutine(Component* owner, Routine r, const std::string& name) {
-    if (!r.valid()) return {};
-    if (!owner || owner->destroyed_ || !owner->object_ || !owner->object_->activeInHierarchy_) {
-        Log::error("routine \"" + name + "\" could not start: its object \"" +
-                   (owner && owner->object_ ? owner->object_->name() : std::string("?")) + "\" is inactive");
-        return {};
-    }
-    auto e = std::make_unique<RoutineEntry>();
-    e->id = nextRoutineId_++;
-    e->owner = owner;
-    e->ownerLife = owner->lifeHandle();
-    e->name = name;
-    e->h = r.release();
-    e->h.promise().owner = owner;
-    RoutineEntry* raw = e.get();
-    routines_.push_back(std::move(e));
-    ++owner->routineCount_;
-    uint64_t id = raw->id;
-    resume(*raw);
-    return {id};
-}
-
-void Runtime::resume(RoutineEntry& e) {
-    if (e.dead || !e.h) return;
-    // The scope keeps the owner's memory until the routine is back here, even
-    // when it destroys its own object outright on the way.
-    CallScope scope(*this);
-    e.running = true;
-    Component* prevOwner = currentOwner_;
-    currentOwner_ = e.owner;
-    ++resumeDepth_;
-    e.h.resume();
-    --resumeDepth_;
-    currentOwner_ = prevOwner;
-    e.running = false;
-    if (e.h.done() || e.dead) {
-        e.h.destroy();
-        e.h = {};
-        if (!e.dead) {
-            e.dead = true;
-            if (e.ownerLife.alive()) --e.owner->routineCount_;
-        }
-    }
-}
-
-void Runtime::resumeRoutines(bool fixedStep) {
-    ++resumeDepth_;
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.dead || e.running || !e.h) continue;
-        const RoutineWait& w = e.h.promise().wait;
-        bool due = false;
-        using K = RoutineWait::Kind;
-        if (fixedStep) {
-            due = w.kind == K::FixedStep && fixedSteps_ > w.fixedStep;
-        } else {
-            switch (w.kind) {
-                case K::None: due = true; break;
-                case K::NextFrame: due = frameCount_ > w.frame; break;
-                case K::FixedStep: due = false; break;
-                case K::GameTime: due = time_ + 1e-9 >= w.until; break;
-                case K::RealTime: due = unscaledTime_ + 1e-9 >= w.until; break;
-                case K::Condition: due = !w.condition || w.condition(); break;
-                case K::Other: due = !isRoutineAlive(w.other); break;
-            }
-        }
-        if (due && !e.dead) resume(e);
-    }
-    --resumeDepth_;
-    if (resumeDepth_ == 0) std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
-}
-
-void Runtime::stopRoutine(Component* owner, const std::string& name) {
-    for (auto& e : routines_) {
-        if (e->dead || e->owner != owner || e->name != name) continue;
-        e->dead = true;
-        --owner->routineCount_;
-        if (!e->running && e->h) {
-            e->h.destroy();
-            e->h = {};
-        }
-    }
-}
-
-void Runtime::stopRoutine(RoutineHandle h) {
-    for (auto& e : routines_) {
-        if (e->dead || e->id != h.id) continue;
-        e->dead = true;
-        --e->owner->routineCount_;
-        if (!e->running && e->h) {
-            e->h.destroy();
-            e->h = {};
-        }
-    }
-}
-
-void Runtime::stopRoutines(Component* owner) {
-    for (auto& e : routines_) {
-        if (e->dead || e->owner != owner) continue;
-        e->dead = true;
-        --owner->routineCount_;
-        if (!e->running && e->h) {
-            e->h.destroy();
-            e->h = {};
-        }
-    }
-}
-
-bool Runtime::isRoutineRunning(const Component* owner, const std::string& name) const {
-    for (auto& e : routines_)
-        if (!e->dead && e->owner == owner && e->name == name) return true;
-    return false;
-}
-
-bool Runtime::isRoutineAlive(uint64_t id) const {
-    if (id == 0) return false;
-    for (auto& e : routines_)
-        if (e->id == id) return !e->dead;
-    return false;
-}
-
-// ---- delayed calls ----------------------------------------------------------
-void Runtime::addInvoke(Component* owner, const std::string& op, float delay, float rate) {
-    if (!owner || owner->destroyed_) return;
-    if (!owner->classInfo().findOperation(op)) {
-        Log::error("Trying to invoke " + owner->classInfo().name() + "." + op + ", which has no operation of that name");
-        return;
-    }
-    invokes_.push_back({owner, owner->lifeHandle(), op, time_ + std::max(0.f, delay), rate, true});
-    ++owner->invokeCount_;
-}
-
-void Runtime::cancelInvoke(Component* owner, const std::string& op) {
-    for (auto& e : invokes_)
-        if (e.live && e.owner == owner && (op.empty() || e.op == op)) {
-            e.live = false;
-            --owner->invokeCount_;
-        }
-}
-
-bool Runtime::isInvoking(const Component* owner, const std::string& op) const {
-    for (auto& e : invokes_)
-        if (e.live && e.owner == owner && (op.empty() || e.op == op)) return true;
-    return false;
-}
-
-void Runtime::runInvokes() {
-    size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!invokes_[i].live || time_ + 1e-9 < invokes_[i].due) continue;
-        if (!invokes_[i].ownerLife.alive()) {
-            invokes_[i].live = false;
-            continue;
-        }
-        Component* owner = invokes_[i].owner;
-        std::string op = invokes_[i].op;
-        if (invokes_[i].rate > 0) {
-            invokes_[i].due += invokes_[i].rate;
-        } else {
-            invokes_[i].live = false;
-            --owner->invokeCount_;
-        }
-        owner->call(op);
-    }
-    std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.live; });
 }
 
 // ---- scenes -------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
 namespace eng {
@@ -165,17 +166,8 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex();
 
-    // ---- scheduler (used by Component) ----
-    RoutineHandle startRoutine(Component* owner, Routine r, const std::string& name);
-    void stopRoutine(Component* owner, const std::string& name);
-    void stopRoutine(RoutineHandle h);
-    void stopRoutines(Component* owner);
-    bool isRoutineRunning(const Component* owner, const std::string& name) const;
-    bool isRoutineAlive(uint64_t id) const;
-    void addInvoke(Component* owner, const std::string& op, float delay, float rate);
-    void cancelInvoke(Component* owner, const std::string& op);
-    bool isInvoking(const Component* owner, const std::string& op) const;
-    Component* currentRoutineOwner() const { return currentOwner_; }
+    // ---- routines and delayed calls (used by Component) ----
+    Scheduler& scheduler() { return scheduler_; }
 
     // While one lives, objects and components destroyed at once are taken out
     // of the scene but freed only when the outermost one ends, so code still
@@ -204,15 +196,6 @@ public:
 
 private:
     friend class SceneObject;
-    struct RoutineEntry;
-    struct InvokeEntry {
-        Component* owner;
-        LifeHandle ownerLife;
-        std::string op;
-        double due;
-        float rate;
-        bool live;
-    };
     struct Handler {
         int id;
         Phase phase;
@@ -228,9 +211,6 @@ private:
     void runPhase(Phase p);
     void flushStarts();
     void runFixedStep();
-    void resumeRoutines(bool fixedStep);
-    void resume(RoutineEntry& e);
-    void runInvokes();
     void destroyMarked();
     void finishDestroy(SceneObject* o);
     void collectTree(SceneObject* o, std::vector<SceneObject*>& out);
@@ -239,13 +219,19 @@ private:
     bool doLoad(const std::string& name, std::string* err);
     void compactLists();
     void removeFromLists(Component* c);
+    // How a component leaves the running frame (see unlist).
+    enum class Leaving { Deactivated, Destroyed, AfterDestroy };
+    // The one way out: its routines stop, its delayed calls are cancelled
+    // (not on deactivation), and it leaves the update lists and the pending
+    // starts, with OnDisable if it was on them (not after its OnDestroy).
+    void unlist(Component* c, Leaving why);
+    void markDestroyed(Component* c);
     void callAwakeEnable(SceneObject* o);
     void addToLists(Component* c);
     void destroyComponentNow(Component* c);
     SceneObject* newObject(const std::string& name, SceneObject* parent, bool live);
     void freeGraveyard();
     std::vector<Ref<Component>> markedComponents_;
-    int resumeDepth_ = 0;
     int frameDepth_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
@@ -260,8 +246,7 @@ private:
     bool hasGraveyard_ = false;
     int callDepth_ = 0;
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<InvokeEntry> invokes_;
+    Scheduler scheduler_{*this};
     std::vector<Handler> handlers_;
     std::vector<Handler> addedHandlers_;  // added while a phase runs
     int runningPhases_ = 0;
@@ -271,8 +256,6 @@ private:
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> serviceOrder_;
     uint64_t nextObjectId_ = 1;
-    uint64_t nextRoutineId_ = 1;
-    Component* currentOwner_ = nullptr;
 
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
