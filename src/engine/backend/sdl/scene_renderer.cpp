@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_effect_support.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/canvas.h"
@@ -22,10 +23,12 @@ void SceneRenderer::attach(Runtime& rt) {
     detach();
     rt_ = &rt;
     handler_ = rt.addPhaseHandler(Phase::Render, [this] { render(*rt_); }, 100);
+    ImageEffectSupport::setProvider([this](const std::string& shader) { return r_.hasEffect(shader); });
 }
 
 void SceneRenderer::detach() {
     if (rt_ && handler_ && Runtime::current() == rt_) rt_->removePhaseHandler(handler_);
+    if (rt_) ImageEffectSupport::setProvider(nullptr);
     rt_ = nullptr;
     handler_ = 0;
 }
