@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/data/resources.h"
 #include "game/core/global_player_data.h"
+#include "game/ui/touch_controls_toggle.h"
 #ifdef BRAWLER_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
 #endif
@@ -32,6 +33,7 @@ struct Options {
     std::string screenshot;
     long atFrame = -1;
     bool fullscreen = false;
+    bool touch = false;
     std::string fighter;
     std::string record, replay;
     bool seedGiven = false;
@@ -41,10 +43,12 @@ void usage() {
     std::printf(
         "usage: brawler [--headless] [--scene NAME] [--frames N] [--seed S] [--assets DIR]\n"
         "               [--screenshot FILE --at-frame N] [--fullscreen] [--fighter NAME]\n"
+        "               [--touch]\n"
         "               [--record FILE | --replay FILE]\n"
         "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n"
         "  --record FILE   keep the run's input and frame times\n"
-        "  --replay FILE   play a kept run again, frame for frame (its scene, seed and fighter)\n");
+        "  --replay FILE   play a kept run again, frame for frame (its scene, seed and fighter)\n"
+        "  --touch         show the on-screen controls (T switches them in the game)\n");
 }
 
 bool parseLong(const char* s, long& out) {
@@ -108,6 +112,8 @@ int main(int argc, char** argv) {
             o.fighter = next("--fighter");
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--touch") {
+            o.touch = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -137,6 +143,7 @@ int main(int argc, char** argv) {
     eng::Runtime rt;
     eng::SceneLoader::install(rt);
     eng::Physics::defineDataLayers();  // layer names the data adds
+    game::TouchControlsToggle::forceTouchScreen = o.touch;
     if (!o.fighter.empty()) {
         // The fighter choice the menu would make, for playing a level straight away.
         auto tpl = eng::Resources::loadTemplate("Characters/" + o.fighter);

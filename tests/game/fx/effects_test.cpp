@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas_group.h"
+#include "game/fx/effects_preview.h"
+#include "game/fx/effects_preview_camera.h"
 #include "game/fx/fade_effect.h"
 #include "game/fx/fill_screen.h"
 #include "game/fx/flicker_effect.h"
@@ -294,6 +297,53 @@ TEST_F(RadialBlurTest, ASceneBlurIsOffUntilTurnedOnAndItsEffectGoesWithIt) {
     w.step();
     EXPECT_EQ(cam->findImageEffect("Unlit/RadialBlur"), nullptr);
     EXPECT_FALSE(game::RadialBlur::isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the effects preview ------------------------------------------------------------
+
+TEST(EffectsPreviewScene, StepsThroughEveryEffectTemplateAndReplaysIt) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.loadScene("EffectsPreview"));
+    w.step();
+    auto* p = w.find("Preview")->getComponent<game::EffectsPreview>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->effects.size(), 3u);
+    EXPECT_NE(std::find(p->effects.begin(), p->effects.end(), "HitEffect"), p->effects.end());
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < p->effects.size(); ++i) {
+        seen.push_back(p->currentName());
+        EXPECT_NE(p->currentInstance(), nullptr) << p->currentName();
+        EXPECT_NE(p->label->text().find(p->currentName()), std::string::npos);
+        p->Next();
+        w.step(3);
+    }
+    EXPECT_EQ(seen, p->effects) << "each once, in order";
+    EXPECT_EQ(p->current, 0) << "wraps round";
+    eng::SceneObject* first = p->currentInstance();
+    p->Replay();
+    w.step();
+    EXPECT_NE(p->currentInstance(), first);
+    p->Previous();
+    EXPECT_EQ(p->currentName(), p->effects.back());
+    for (const std::string& e : w.errors()) ADD_FAILURE() << e;
+}
+
+TEST(EffectsPreviewScene, TheCameraOrbitsWithinItsLimits) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.loadScene("EffectsPreview"));
+    w.step();
+    auto* cam = w.find("Main Camera")->getComponent<game::EffectsPreviewCamera>();
+    ASSERT_NE(cam, nullptr);
+    cam->Orbit(90, 500, -100);
+    EXPECT_EQ(cam->pitch, cam->maxPitch);
+    EXPECT_EQ(cam->distance, cam->minDistance);
+    EXPECT_NEAR(glm::length(cam->transform().position() - cam->target), cam->minDistance, 1e-3f);
+    const Vec3 toTarget = glm::normalize(cam->target - cam->transform().position());
+    EXPECT_NEAR(glm::dot(cam->transform().forward(), toTarget), 1, 1e-3f) << "it looks at the target";
 }
 
 }  // namespace
