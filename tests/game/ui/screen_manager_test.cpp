@@ -242,7 +242,7 @@ TEST_F(ScreenManagerTest, LoadSceneDestroysTheManagerOnceTheNewSceneHasLoaded) {
     ASSERT_TRUE(w.stepUntil([&] { return w.rt().activeSceneName() == "EffectsPreview"; }, 2));
     w.step();
     EXPECT_FALSE(ref);
-    EXPECT_EQ(w.find("/UI"), nullptr);
+    EXPECT_EQ(w.rt().findObjectOfType<UIManager>(), nullptr);
 }
 
 TEST_F(ScreenManagerTest, ASceneThatCannotLoadKeepsTheManagerAndLiftsTheFade) {
