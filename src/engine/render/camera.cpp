@@ -371,4 +371,10 @@ bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const B
     return true;
 }
 
+bool GeometryUtility::TestPlanesSphere(const std::array<Plane, 6>& planes, const Vec3& c, float radius) {
+    for (const Plane& p : planes)
+        if (p.getDistanceToPoint(c) < -radius) return false;
+    return true;
+}
+
 }  // namespace eng

@@ -145,6 +145,8 @@ public:
     // True when the box lies inside or touches the volume the planes bound
     // (conservative: a box near a corner outside may still count as inside).
     static bool TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds);
+    // True when the sphere lies inside or touches the volume (conservative in the same way).
+    static bool TestPlanesSphere(const std::array<Plane, 6>& planes, const Vec3& center, float radius);
 };
 
 }  // namespace eng

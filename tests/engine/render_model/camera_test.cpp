@@ -168,6 +168,30 @@ TEST_F(CameraTest, BoxesInAndOutOfView) {
     for (const auto& k : cases) EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, k.box), k.visible) << k.what;
 }
 
+TEST_F(CameraTest, SpheresInAndOutOfView) {
+    Camera* c = make("Cam", {0, 0, 0}, {0, 0, 0});
+    c->farClipPlane = 50;
+    auto planes = GeometryUtility::CalculateFrustumPlanes(*c);
+    struct Case {
+        const char* what;
+        Vec3 center;
+        float radius;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 10}, 1, true},
+        {"behind", {0, 0, -10}, 1, false},
+        {"behind but big enough to reach the view", {0, 0, -10}, 11, true},
+        {"far left", {-40, 0, 10}, 1, false},
+        {"its edge just over the left side", {-12.f, 0, 10}, 6, true},
+        {"beyond the far plane", {0, 0, 60}, 1, false},
+        {"across the far plane", {0, 0, 52}, 4, true},
+        {"a point in view", {1, 0, 5}, 0, true},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(GeometryUtility::TestPlanesSphere(planes, k.center, k.radius), k.visible) << k.what;
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMain) {
     EXPECT_EQ(Camera::main(), nullptr);
     Camera* ui = make("UICam");

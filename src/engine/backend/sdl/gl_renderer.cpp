@@ -7,14 +7,15 @@
 #include <iterator>
 #include <set>
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/backend/sdl/gl_util.h"
 #include "engine/backend/sdl/meshes.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_components.h"
 
@@ -23,14 +24,6 @@ namespace eng::sdl {
 using namespace gl;
 
 namespace {
-
-// Linear filtering and clamped edges for the bound 2D texture.
-void linearClampBoundTexture() {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
 
 constexpr GLuint kInstanceStride = sizeof(float) * 24;
 
@@ -45,31 +38,6 @@ float meshRadius(PrimitiveMesh m) {
     case PrimitiveMesh::Quad: return 0.7072f;
     }
     return 1.f;
-}
-
-struct Frustum {
-    Vec4 planes[4];
-    explicit Frustum(const Mat4& m) {
-        // Side planes of the clip volume (same for either depth convention).
-        Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
-        Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
-        Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
-        planes[0] = r3 + r0;
-        planes[1] = r3 - r0;
-        planes[2] = r3 + r1;
-        planes[3] = r3 - r1;
-        for (auto& p : planes) p /= std::max(1e-8f, glm::length(Vec3(p)));
-    }
-    bool sphereVisible(const Vec3& c, float r) const {
-        for (const auto& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
-void setMat4(ShaderProgram& p, const char* name, const Mat4& m) {
-    GLint loc = p.uniform(name);
-    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
 }
 
 }  // namespace
@@ -113,7 +81,6 @@ bool GlRenderer::init(std::string& err) {
         {&shadowProg_, "shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS},
         {&blobProg_, "blob shadow", shader_src::blobVS, shader_src::blobFS},
         {&particleProg_, "particles", shader_src::particleVS, shader_src::particleFS},
-        {&uiProg_, "canvas", shader_src::uiVS, shader_src::uiFS},
         {&copyProg_, "copy", shader_src::screenVS, shader_src::copyFS},
     };
     for (auto& p : progs)
@@ -130,13 +97,11 @@ bool GlRenderer::init(std::string& err) {
 
     if (!buildMeshes(err)) return false;
 
-    // The plain white texture stands in for "no texture".
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    const uint8_t px[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (!ui_.init(gles_, err)) return false;
+    ui_.beforeDraw = [this](GLuint tex) {
+        if (tex == glyphTex_) glyphTexture();  // rows rendered since the last upload
+    };
+    textures_.init();
 
     std::string textErr;
     if (!text_.init(textErr)) Log::error("text: " + textErr + "; texts will not show");
@@ -212,18 +177,6 @@ bool GlRenderer::buildMeshes(std::string& err) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, reinterpret_cast<void*>(0));
 
-    // Canvas triangles.
-    glGenVertexArrays(1, &uiVao_);
-    glBindVertexArray(uiVao_);
-    glGenBuffers(1, &uiVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex2D), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex2D), reinterpret_cast<void*>(8));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex2D), reinterpret_cast<void*>(16));
-    glBindVertexArray(0);
     (void)err;
     return true;
 }
@@ -241,15 +194,14 @@ void GlRenderer::shutdown() {
     glDeleteVertexArrays(1, &quad_.vao);
     glDeleteBuffers(1, &quad_.vbo);
     glDeleteBuffers(1, &quad_.ibo);
-    GLuint vaos[] = {screenVao_, blobVao_, particleVao_, uiVao_};
-    glDeleteVertexArrays(4, vaos);
-    GLuint bufs[] = {screenVbo_, instanceVbo_, blobVbo_, particleVbo_, uiVbo_};
-    glDeleteBuffers(5, bufs);
-    glDeleteTextures(1, &white_);
+    GLuint vaos[] = {screenVao_, blobVao_, particleVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint bufs[] = {screenVbo_, instanceVbo_, blobVbo_, particleVbo_};
+    glDeleteBuffers(4, bufs);
     if (glyphTex_) glDeleteTextures(1, &glyphTex_);
-    for (auto& [n, t] : textures_)
-        if (t.id != white_) glDeleteTextures(1, &t.id);
-    textures_.clear();
+    glyphTex_ = 0;
+    textures_.shutdown();
+    ui_.shutdown();
     destroyTarget(frame_);
     destroyTarget(effectA_);
     destroyTarget(effectB_);
@@ -260,7 +212,6 @@ void GlRenderer::shutdown() {
     shadow_ = ShadowMap{};
     blobProg_.destroy();
     particleProg_.destroy();
-    uiProg_.destroy();
     copyProg_.destroy();
     effects_.clear();
     ready_ = false;
@@ -319,18 +270,6 @@ void GlRenderer::beginFrame(int width, int height, bool clear) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-}
-
-void GlRenderer::orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    if (bytes > capacity) {
-        capacity = std::max(bytes, capacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for draws still reading it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GlRenderer::bindInstanceAttribs(size_t first) {
@@ -426,7 +365,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     // Casters: opaque renderers with castShadow, coarse meshes.
     items_.clear();
     order_.clear();
-    Frustum frustum(shadow_.viewProj);
+    const std::array<Plane, 6> frustum = GeometryUtility::CalculateFrustumPlanes(shadow_.viewProj);
     for (MeshRenderer* r : world.meshRenderers()) {
         if (!r->castShadow || r->material.transparent()) continue;
         if (static_cast<unsigned>(r->mesh) > static_cast<unsigned>(PrimitiveMesh::Quad)) continue;
@@ -434,7 +373,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
         const Mat4& m = o->transform().localToWorldMatrix();
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                       glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-        if (!frustum.sphereVisible(Vec3(m[3]), meshRadius(r->mesh) * s)) continue;
+        if (!GeometryUtility::TestPlanesSphere(frustum, Vec3(m[3]), meshRadius(r->mesh) * s)) continue;
         order_.push_back({static_cast<uint64_t>(meshSlot(r->mesh, true)), 0, static_cast<uint32_t>(items_.size())});
         items_.push_back({m, Vec4(0), Vec4(0)});
     }
@@ -479,7 +418,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
 void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw) {
     items_.clear();
     order_.clear();
-    Frustum frustum(viewProj);
+    const std::array<Plane, 6> frustum = GeometryUtility::CalculateFrustumPlanes(viewProj);
     // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic).
     const bool ortho = std::abs(cam.proj[2][3]) < 1e-6f;
     const float pxPerUnit = std::abs(cam.proj[1][1]) * 0.5f * static_cast<float>(cam.height > 0 ? cam.height : height_);
@@ -497,7 +436,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                       glm::dot(Vec3(m[2]), Vec3(m[2]))}));
         const float radius = meshRadius(r->mesh) * s;
-        if (!frustum.sphereVisible(c, radius)) continue;
+        if (!GeometryUtility::TestPlanesSphere(frustum, c, radius)) continue;
         float depth = glm::dot(c - cam.position, cam.forward);
         bool coarse = false;
         if (hasCoarseDetail(r->mesh)) {
@@ -557,7 +496,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         glBindVertexArray(gm.vao);
         bindInstanceAttribs(i);
         glBindTexture(GL_TEXTURE_2D, tex);
-        meshProgs_[(tex != white_ ? 1u : 0u) | variant].use();
+        meshProgs_[(tex != textures_.white() ? 1u : 0u) | variant].use();
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         i = j;
@@ -621,7 +560,7 @@ void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, cons
         if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glUniform1i(particleProg_.uniform("uUseTex"), b.texture ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : white_);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.white());
         uintptr_t base = b.first * sizeof(ParticleInstance);
         for (GLuint a = 0; a < 3; ++a)
             glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
@@ -731,29 +670,12 @@ void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
 // ---- canvases ---------------------------------------------------------------
 
 void GlRenderer::uiBegin() {
-    uiVerts_.clear();
-    uiTexture_ = white_;
-    uiClipOn_ = false;
-    if (!ready_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, out().fbo);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    uiProg_.use();
-    glUniform2f(uiProg_.uniform("uScreen"), static_cast<float>(width_), static_cast<float>(height_));
-    glUniform1i(uiProg_.uniform("uTex"), 0);
+    if (!ready_) return ui_.discard();
+    ui_.begin(out().fbo, width_, height_, textures_.white(), stats_.drawCalls);
 }
 
 void GlRenderer::uiTriangles(GLuint tex, const UiVertex2D* v, size_t count) {
-    if (tex == 0) tex = white_;
-    if (tex != uiTexture_ || uiVerts_.size() + count > 65536 * 3) {
-        uiFlush();
-        uiTexture_ = tex;
-    }
-    uiVerts_.insert(uiVerts_.end(), v, v + count);
+    if (ready_) ui_.triangles(tex, v, count);
 }
 
 void GlRenderer::uiQuad(GLuint tex, const UiVertex2D* q) {
@@ -763,39 +685,11 @@ void GlRenderer::uiQuad(GLuint tex, const UiVertex2D* q) {
 }
 
 void GlRenderer::uiClip(int x, int y, int w, int h) {
-    uiFlush();
-    if (!ready_) return;
-    uiClipOn_ = w > 0 && h > 0;
-    if (uiClipOn_) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, y, w, h);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-}
-
-void GlRenderer::uiFlush() {
-    if (uiVerts_.empty() || !ready_) {
-        uiVerts_.clear();
-        return;
-    }
-    if (uiTexture_ == glyphTex_) glyphTexture();  // rows rendered since the last upload
-    orphanUpload(uiVbo_, uiCap_, uiVerts_.data(), uiVerts_.size() * sizeof(UiVertex2D));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, uiTexture_);
-    glUniform1i(uiProg_.uniform("uHasTex"), uiTexture_ != white_ ? 1 : 0);
-    glBindVertexArray(uiVao_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiVerts_.size()));
-    glBindVertexArray(0);
-    ++stats_.drawCalls;
-    uiVerts_.clear();
+    if (ready_) ui_.clip(x, y, w, h);
 }
 
 void GlRenderer::uiEnd() {
-    uiFlush();
-    if (!ready_) return;
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
+    if (ready_) ui_.end();
 }
 
 GLuint GlRenderer::glyphTexture() {
@@ -826,75 +720,20 @@ GLuint GlRenderer::glyphTexture() {
     return glyphTex_;
 }
 
-const GlRenderer::TextureEntry& GlRenderer::loadTexture(const std::string& rel, bool quiet) {
-    auto it = textures_.find(rel);
-    if (it != textures_.end()) return it->second;
-    TextureEntry& e = textures_[rel];
-    e.id = white_;
-    if (rel.find("..") != std::string::npos) {
-        if (!quiet) Log::error("renderer: texture path \"" + rel + "\" leaves the data folder");
-        return e;
-    }
-    std::ifstream f(Assets::path(rel), std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, n = 0;
-    unsigned char* px =
-        bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-    if (!px) {
-        if (!quiet)
-            Log::error("renderer: cannot load texture " + rel +
-                       (bytes.empty() ? " (no such file)" : std::string(": ") + stbi_failure_reason()));
-        return e;
-    }
-    // Rows bottom first, as texture coordinates count from the bottom.
-    std::vector<unsigned char> flipped(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&flipped[static_cast<size_t>(y) * w * 4], px + static_cast<size_t>(h - 1 - y) * w * 4,
-                    static_cast<size_t>(w) * 4);
-    stbi_image_free(px);
-    glGenTextures(1, &e.id);
-    glBindTexture(GL_TEXTURE_2D, e.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    e.w = w;
-    e.h = h;
-    return e;
-}
+// ---- resources ----------------------------------------------------------------
 
-namespace {
-std::string withPng(const std::string& name) {
-    auto slash = name.find_last_of('/');
-    auto dot = name.find_last_of('.');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? name + ".png" : name;
-}
-}  // namespace
+GLuint GlRenderer::whiteTexture() const { return textures_.white(); }
 
 GLuint GlRenderer::texture(const std::string& name) {
-    if (name.empty() || !ready_) return white_;
-    return loadTexture("textures/" + withPng(name), false).id;
+    return ready_ ? textures_.texture(name) : textures_.white();
 }
 
 GLuint GlRenderer::sprite(const std::string& name) {
-    if (name.empty() || !ready_) return white_;
-    auto it = spritePaths_.find(name);
-    if (it == spritePaths_.end()) {
-        std::string rel = "sprites/" + withPng(name);
-        if (!Assets::exists(rel)) rel = "textures/" + withPng(name);
-        it = spritePaths_.emplace(name, rel).first;
-    }
-    return loadTexture(it->second, false).id;
+    return ready_ ? textures_.sprite(name) : textures_.white();
 }
 
 Vec2 GlRenderer::spriteSize(const std::string& name) {
-    if (name.empty() || !ready_) return {0, 0};
-    sprite(name);
-    const TextureEntry& e = loadTexture(spritePaths_[name], true);
-    return {static_cast<float>(e.w), static_cast<float>(e.h)};
+    return ready_ ? textures_.spriteSize(name) : Vec2(0, 0);
 }
 
 // ---- finishing ---------------------------------------------------------------

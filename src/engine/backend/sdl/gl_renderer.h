@@ -18,6 +18,8 @@
 #include "engine/backend/sdl/gl_api.h"
 #include "engine/backend/sdl/shaders.h"
 #include "engine/backend/sdl/text_engine.h"
+#include "engine/backend/sdl/texture_cache.h"
+#include "engine/backend/sdl/ui_batch.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
 #include "engine/render/mesh_renderer.h"
@@ -57,11 +59,6 @@ struct ParticleBatch {
     size_t first = 0, count = 0;
     GLuint texture = 0;
     bool additive = true;
-};
-
-struct UiVertex2D {
-    float x, y, u, v;
-    uint8_t r, g, b, a;
 };
 
 struct RenderStats {
@@ -125,7 +122,7 @@ public:
     TextEngine& text() { return text_; }
     // The glyph atlas texture (uploads changed rows).
     GLuint glyphTexture();
-    GLuint whiteTexture() const { return white_; }
+    GLuint whiteTexture() const;
     // A PNG under assets/textures by name (".png" added when missing); the
     // white texture (and one error line) when it cannot be loaded.
     GLuint texture(const std::string& name);
@@ -168,17 +165,10 @@ private:
     void drawBlobShadows(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam);
     void drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
                        const ParticleBatch* batches, size_t batchCount);
-    struct TextureEntry {
-        GLuint id = 0;
-        int w = 0, h = 0;
-    };
-    const TextureEntry& loadTexture(const std::string& relative, bool quiet);
     void applyEffects(const CameraView& cam, Target& source);
     void screenPass(ShaderProgram& prog, GLuint srcTexture);
     // Sets the light uniforms of every mesh program; returns the variant bits (shadows, points) to draw with.
     unsigned setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj);
-    void uiFlush();
-    static void orphanUpload(GLuint buffer, size_t& capacity, const void* data, size_t bytes);
 
     bool ready_ = false;
     bool gles_ = false;
@@ -187,7 +177,7 @@ private:
 
     // Mesh programs: bit 0 textured, bit 1 shadow map, bit 2 point lights.
     std::array<ShaderProgram, 8> meshProgs_;
-    ShaderProgram shadowProg_, blobProg_, particleProg_, uiProg_, copyProg_;
+    ShaderProgram shadowProg_, blobProg_, particleProg_, copyProg_;
     struct ShadowMap {
         GLuint fbo = 0, depth = 0;
         int size = 0;
@@ -207,17 +197,14 @@ private:
     size_t blobCap_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCap_ = 0;
-    GLuint uiVao_ = 0, uiVbo_ = 0;
-    size_t uiCap_ = 0;
-    GLuint white_ = 0;
     GLuint glyphTex_ = 0;
     uint64_t glyphGeneration_ = 0;
     Target& out() { return offscreen_ ? frame_ : screen_; }
     bool offscreen_ = false;
     Target frame_, effectA_, effectB_;
     Target screen_;  // the window's own framebuffer (name 0)
-    std::unordered_map<std::string, TextureEntry> textures_;
-    std::unordered_map<std::string, std::string> spritePaths_;
+    TextureCache textures_;
+    UiBatch ui_;
     std::set<std::string> badMeshReported_;
 
     // Per-frame scratch, kept to avoid allocating every frame.
@@ -226,10 +213,6 @@ private:
     std::vector<Instance> upload_;
     std::vector<float> blobData_;
     std::vector<const EffectPass*> passes_;
-    std::vector<UiVertex2D> uiVerts_;
-    GLuint uiTexture_ = 0;
-    bool uiClipOn_ = false;
-    int uiClip_[4] = {0, 0, 0, 0};
 
     TextEngine text_;
 };
