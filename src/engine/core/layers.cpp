@@ -2,25 +2,94 @@
 
 #include <array>
 
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+
 namespace eng {
+
+void LayerDefinition::describe(ClassInfo<LayerDefinition>& c) {
+    c.field("name", &LayerDefinition::name);
+    c.field("index", &LayerDefinition::index);
+}
+
 namespace {
+constexpr const char* kDataFile = "physics.json";
+
+struct LayerTable {
+    std::array<std::string, Layers::Count> names;
+    std::string loadedFor;  // the data folder whose names are in
+    bool loaded = false;
+    LayerTable() { names[0] = Layers::DefaultName; }
+};
+
+LayerTable& table() {
+    static LayerTable t;
+    return t;
+}
+
+// The names, with the data folder's read first when they are not in yet.
 std::array<std::string, Layers::Count>& names() {
-    static std::array<std::string, Layers::Count> n = [] {
-        std::array<std::string, Layers::Count> a;
-        a[0] = "Default";
-        a[1] = "TransparentFX";
-        a[2] = "Ignore Raycast";
-        a[4] = "Water";
-        a[5] = "UI";
-        a[8] = "Player";
-        a[9] = "Enemy";
-        a[10] = "DestroyableObject";
-        a[11] = "Environment";
-        return a;
-    }();
-    return n;
+    Layers::loadDataNames();
+    return table().names;
 }
 }  // namespace
+
+void Layers::loadDataNames() {
+    LayerTable& t = table();
+    if (t.loaded && t.loadedFor == Assets::root()) return;
+    // Marked first: defining the names below asks for names again.
+    t.loaded = true;
+    t.loadedFor = Assets::root();
+    for (int i = 1; i < Count; ++i) t.names[static_cast<size_t>(i)].clear();
+    if (!Assets::exists(kDataFile)) return;
+    std::string text, err;
+    if (!Assets::readText(kDataFile, text, err)) return;  // the physics world reports the file
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers")) return;
+    defineAll(doc["layers"], kDataFile);
+}
+
+bool Layers::defineAll(const Json& list, const std::string& source) {
+    if (!list.is_array()) {
+        Log::error(source + ": layers: expected an array of layer names");
+        return false;
+    }
+    ClassInfo<LayerDefinition> info("LayerDefinition");
+    LayerDefinition::describe(info);
+    bool ok = true;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string where = source + ": layers[" + std::to_string(i) + "]: ";
+        LayerDefinition d;
+        std::string err;
+        if (list[i].is_string()) {
+            d.name = list[i].get<std::string>();
+        } else if (!list[i].is_object()) {
+            Log::error(where + "expected a name or {\"name\", \"index\"}");
+            ok = false;
+            continue;
+        } else if (!readRecordFields(info, &d, list[i], err)) {
+            Log::error(where + err);
+            ok = false;
+            continue;
+        }
+        if (d.name.empty()) {
+            Log::error(where + "empty layer name");
+            ok = false;
+            continue;
+        }
+        int got = define(d.index, d.name);
+        if (got < 0) {
+            Log::error(where + "no free layer for \"" + d.name + "\"");
+            ok = false;
+        } else if (d.index >= 0 && got != d.index) {
+            Log::error(where + "\"" + d.name + "\" wanted layer " + std::to_string(d.index) + " but got " +
+                       std::to_string(got));
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 int Layers::nameToLayer(const std::string& name) {
     auto& n = names();
@@ -49,21 +118,23 @@ LayerMask Layers::mask(const std::string& name) {
 int Layers::define(int layer, const std::string& name) {
     int existing = nameToLayer(name);
     if (existing >= 0) return existing;
-    if (layer < 0 || layer >= Count || !names()[layer].empty()) {
-        for (int i = 12; i < Count; ++i)
-            if (names()[i].empty()) {
+    auto& n = names();
+    if (layer < 0 || layer >= Count || !n[layer].empty()) {
+        for (int i = 1; i < Count; ++i)
+            if (n[i].empty()) {
                 layer = i;
                 break;
             }
     }
-    if (layer < 0 || layer >= Count || !names()[layer].empty()) return -1;
-    names()[layer] = name;
+    if (layer < 0 || layer >= Count || !n[layer].empty()) return -1;
+    n[layer] = name;
     return layer;
 }
 
 void Layers::resetDefaults() {
-    auto& n = names();
-    for (int i = 12; i < Count; ++i) n[i].clear();
+    LayerTable& t = table();
+    for (int i = 1; i < Count; ++i) t.names[static_cast<size_t>(i)].clear();
+    t.loaded = false;
 }
 
 }  // namespace eng

@@ -113,27 +113,5 @@ bool Physics::checkCapsule(const Vec3& point0, const Vec3& point1, float radius,
 
 void Physics::syncTransforms() { world().syncTransforms(); }
 
-void Physics::defineDataLayers() {
-    if (!Assets::exists("physics.json")) return;
-    std::string text, err;
-    if (!Assets::readText("physics.json", text, err)) {
-        Log::error("physics.json: " + err);
-        return;
-    }
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::error("physics.json: not valid JSON");
-        return;
-    }
-    if (!doc.contains("layers")) return;
-    const Json& layers = doc["layers"];
-    if (!layers.is_array()) return;  // reported when the world reads the file
-    for (const Json& e : layers) {
-        if (e.is_string()) Layers::define(-1, e.get<std::string>());
-        else if (e.is_object() && e.contains("name") && e["name"].is_string())
-            Layers::define(e.contains("index") && e["index"].is_number_integer() ? e["index"].get<int>() : -1,
-                           e["name"].get<std::string>());
-    }
-}
 
 }  // namespace eng

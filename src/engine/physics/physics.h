@@ -97,9 +97,8 @@ public:
     // steps do this themselves).
     static void syncTransforms();
 
-    // Names the extra layers listed in the data file physics.json. The world
-    // does this when it is created; the app calls it once at start-up (after
-    // setting the data folder) so that scenes may use those layer names.
+    // Reads the layer names listed in the data file physics.json now (they are
+    // otherwise read when a layer name is first asked for).
     static void defineDataLayers();
 };
 

@@ -86,6 +86,8 @@ public:
     // Reads {"layers": [...], "ignoreCollisions": [["A","B"], ...],
     // "gravity": [x,y,z], "queriesHitTriggers": bool}. Bad entries are logged
     // (naming `source`) and skipped; returns false when anything was wrong.
+    // The world reads physics.json of the data folder when it is made (its
+    // layer names are read by Layers).
     bool loadSettings(const Json& doc, const std::string& source);
 
     // Queries (Physics forwards here). Out vectors are cleared first.
@@ -131,6 +133,7 @@ private:
     void applyBodySettings(Rigidbody* rb, bool reAdd);
     void placeOwnObject(Collider* c);
     void readdAll();
+    void loadSettingsFile();
     void writeBack();
     void collectContacts();
     void dispatchEvents();

@@ -23,6 +23,8 @@ protected:
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "resources" / "Units");
         fs::create_directories(dir / "scenes");
+        // The engine names no layer but "Default": the data folder names the rest.
+        write("physics.json", R"({"layers": [{"name": "Environment", "index": 11}]})");
         Assets::setRoot(dir.string());
         Resources::clearCache();
     }

@@ -239,13 +239,16 @@ struct SettingsFile : ::testing::Test {
 };
 
 TEST_F(SettingsFile, DataNamesLayersAndPairsThatDoNotCollide) {
-    write(R"({"layers": ["Pickup", {"name": "Projectile", "index": 20}],
+    write(R"({"layers": [{"name": "Player", "index": 8}, {"name": "Enemy", "index": 9}, "Pickup",
+                         {"name": "Projectile", "index": 20}],
               "ignoreCollisions": [["Pickup", "Player"], ["Projectile", "Projectile"]],
               "gravity": [0, -20, 0]})");
     phys::World w;
     Assets::setRoot(dir.string());
     PhysicsWorld& pw = w.physics();
-    EXPECT_GE(Layers::nameToLayer("Pickup"), 12);
+    // A name without an index takes the first free slot.
+    EXPECT_EQ(Layers::nameToLayer("Pickup"), 1);
+    EXPECT_EQ(Layers::nameToLayer("Player"), 8);
     EXPECT_EQ(Layers::nameToLayer("Projectile"), 20);
     EXPECT_FALSE(pw.layersCollide(Layers::nameToLayer("Player"), Layers::nameToLayer("Pickup")));
     EXPECT_FALSE(pw.layersCollide(20, 20));
@@ -258,7 +261,7 @@ TEST_F(SettingsFile, DataNamesLayersAndPairsThatDoNotCollide) {
 }
 
 TEST_F(SettingsFile, BrokenEntriesAreLoggedAndSkipped) {
-    write(R"({"layers": [12, ""], "ignoreCollisions": [["Player"], ["Player", "Nobody"], ["Player", "Enemy"]],
+    write(R"({"layers": [12, "", "Player", "Enemy"], "ignoreCollisions": [["Player"], ["Player", "Nobody"], ["Player", "Enemy"]],
               "gravity": "down", "wind": 3})");
     phys::World w;
     Assets::setRoot(dir.string());

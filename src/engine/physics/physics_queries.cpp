@@ -1,0 +1,252 @@
+#include "engine/physics/physics_world_impl.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/bullet_convert.h"
+
+namespace eng {
+
+// ---- queries --------------------------------------------------------------------
+bool PhysicsWorld::acceptQuery(const Collider* c, LayerMask mask, bool triggers) const {
+    if (!c || c->world_ != this) return false;
+    if (!((mask >> layerOf(c->gameObject())) & 1u)) return false;
+    return triggers || !c->isTrigger_;
+}
+
+namespace {
+bool hitsTriggers(QueryTriggerInteraction q, bool global) {
+    return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && global);
+}
+}  // namespace
+
+namespace {
+// Checks a ray's arguments (logging bad ones) and gives its unit direction and
+// its length, cut to the longest ray: a huge finite length would overflow the ends.
+bool prepareRay(const Vec3& origin, const Vec3& direction, float maxDistance, Vec3& dir, float& dist) {
+    if (!bt::finite(origin) || !bt::finite(direction) || std::isnan(maxDistance)) {
+        Log::error("Physics.raycast: origin, direction or distance is not a number");
+        return false;
+    }
+    float len = glm::length(direction);
+    if (len < 1e-12f) {
+        Log::error("Physics.raycast: the direction is zero");
+        return false;
+    }
+    if (maxDistance <= 0) return false;
+    dist = std::min(maxDistance, kLongRay);
+    dir = direction / len;
+    return true;
+}
+
+// The broad-phase filter both ray queries share: colliders the mask and trigger rule accept.
+struct RayFilter : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* w = nullptr;
+    LayerMask mask = ~0u;
+    bool triggers = true;
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        const BodyLink* l = linkOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        if (!l || l->empty) return false;
+        return !l->collider || w->acceptQuery(l->collider, mask, triggers);
+    }
+};
+}  // namespace
+
+void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                              QueryTriggerInteraction q, std::vector<RaycastHit>& out) {
+    out.clear();
+    Vec3 dir;
+    float dist;
+    if (!prepareRay(origin, direction, maxDistance, dir, dist)) return;
+    auto& I = *impl_;
+    syncForQuery();
+
+    struct Cb : RayFilter {
+        std::vector<RaycastHit>* out;
+        Vec3 origin, dir;
+        float dist;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            const BodyLink* l = linkOf(r.m_collisionObject);
+            Collider* c = colliderAt(l, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!w->acceptQuery(c, mask, triggers)) return m_closestHitFraction;
+            Vec3 nrm = bt::vec(normalInWorldSpace ? r.m_hitNormalLocal
+                                                  : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                        r.m_hitNormalLocal);
+            RaycastHit h;
+            h.collider = c;
+            h.distance = r.m_hitFraction * dist;
+            h.point = origin + dir * h.distance;
+            h.normal = glm::length(nrm) > 0 ? glm::normalize(nrm) : nrm;
+            for (auto& e : *out)
+                if (e.collider == c) {
+                    if (h.distance < e.distance) e = h;
+                    return m_closestHitFraction;
+                }
+            out->push_back(h);
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.w = this;
+    cb.mask = mask;
+    cb.triggers = hitsTriggers(q, queriesHitTriggers);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.out = &out;
+    cb.origin = origin;
+    cb.dir = dir;
+    cb.dist = dist;
+    I.world.rayTest(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                           QueryTriggerInteraction q, RaycastHit* hit) {
+    Vec3 dir;
+    float dist;
+    if (!prepareRay(origin, direction, maxDistance, dir, dist)) return false;
+    auto& I = *impl_;
+    syncForQuery();
+
+    struct Cb : RayFilter {
+        RaycastHit best;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            const BodyLink* l = linkOf(r.m_collisionObject);
+            Collider* c = colliderAt(l, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!w->acceptQuery(c, mask, triggers)) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best.collider = c;
+            best.normal = bt::vec(normalInWorldSpace ? r.m_hitNormalLocal
+                                                     : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                           r.m_hitNormalLocal);
+            return r.m_hitFraction;
+        }
+    } cb;
+    cb.w = this;
+    cb.mask = mask;
+    cb.triggers = hitsTriggers(q, queriesHitTriggers);
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    I.world.rayTest(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    if (!cb.best.collider) return false;
+    if (hit) {
+        *hit = cb.best;
+        hit->distance = cb.m_closestHitFraction * dist;
+        hit->point = origin + dir * hit->distance;
+        float nl = glm::length(hit->normal);
+        if (nl > 0) hit->normal /= nl;
+    }
+    return true;
+}
+
+namespace {
+struct OverlapCb : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    const PhysicsWorld* w = nullptr;
+    LayerMask mask = ~0u;
+    bool triggers = true;
+    bool firstOnly = false;
+    std::vector<Collider*>* out = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        if (firstOnly && !out->empty()) return false;
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o == self) return false;
+        const BodyLink* l = linkOf(o);
+        if (!l || l->empty) return false;
+        return !l->collider || w->acceptQuery(l->collider, mask, triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == self ? w1 : w0;
+        auto* c = static_cast<Collider*>(other->getCollisionShape()->getUserPointer());
+        if (!c) c = colliderAt(linkOf(other->getCollisionObject()), other->m_index);
+        if (!w->acceptQuery(c, mask, triggers)) return 0;
+        if (std::find(out->begin(), out->end(), c) == out->end()) out->push_back(c);
+        return 0;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::syncForQuery() {
+    auto& I = *impl_;
+    if (I.counterIsGlobal && !I.structureDirty) {
+        uint64_t count = I.bumpCounter();
+        if (count == I.lastCount + 1) {  // no transform changed since the last sync
+            I.lastCount = count;
+            return;
+        }
+    }
+    syncTransforms();
+}
+
+void PhysicsWorld::runOverlap(btCollisionShape& shape, const btTransform& pose, LayerMask mask,
+                              QueryTriggerInteraction q, bool firstOnly, std::vector<Collider*>& out) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCb cb;
+    cb.self = &probe;
+    cb.w = this;
+    cb.mask = mask;
+    cb.triggers = hitsTriggers(q, queriesHitTriggers);
+    cb.firstOnly = firstOnly;
+    cb.out = &out;
+    impl_->world.contactTest(&probe, cb);
+}
+
+void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q,
+                                 std::vector<Collider*>& out, bool firstOnly) {
+    out.clear();
+    if (!bt::finite(center) || !std::isfinite(radius) || radius < 0) {
+        Log::error("Physics.overlapSphere: centre or radius is not valid");
+        return;
+    }
+    syncForQuery();
+    btSphereShape shape(std::max(radius, kMinQuerySize));
+    runOverlap(shape, bt::pose(center, Quat(1, 0, 0, 0)), mask, q, firstOnly, out);
+}
+
+void PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation, LayerMask mask,
+                              QueryTriggerInteraction q, std::vector<Collider*>& out, bool firstOnly) {
+    out.clear();
+    if (!bt::finite(center) || !bt::finite(halfExtents) || !bt::finite(rotation) || halfExtents.x < 0 ||
+        halfExtents.y < 0 || halfExtents.z < 0) {
+        Log::error("Physics.overlapBox: centre, half size or rotation is not valid");
+        return;
+    }
+    syncForQuery();
+    Vec3 h = glm::max(halfExtents, Vec3(kMinQuerySize));
+    btBoxShape shape(bt::vec(h));
+    shape.setMargin(std::min(0.01f, std::min({h.x, h.y, h.z}) * 0.25f));
+    float ql = glm::length(rotation);
+    Quat rot = ql > 1e-6f ? rotation / ql : Quat(1, 0, 0, 0);
+    runOverlap(shape, bt::pose(center, rot), mask, q, firstOnly, out);
+}
+
+void PhysicsWorld::overlapCapsule(const Vec3& p0, const Vec3& p1, float radius, LayerMask mask,
+                                  QueryTriggerInteraction q, std::vector<Collider*>& out, bool firstOnly) {
+    out.clear();
+    if (!bt::finite(p0) || !bt::finite(p1) || !std::isfinite(radius) || radius < 0) {
+        Log::error("Physics.overlapCapsule: end points or radius are not valid");
+        return;
+    }
+    syncForQuery();
+    float r = std::max(radius, kMinQuerySize);
+    Vec3 d = p1 - p0;
+    float len = glm::length(d);
+    if (len < kMinQuerySize) {
+        btSphereShape shape(r);
+        runOverlap(shape, bt::pose((p0 + p1) * 0.5f, Quat(1, 0, 0, 0)), mask, q, firstOnly, out);
+        return;
+    }
+    btCapsuleShape shape(r, len);
+    Quat rot = glm::rotation(Vec3(0, 1, 0), d / len);
+    runOverlap(shape, bt::pose((p0 + p1) * 0.5f, rot), mask, q, firstOnly, out);
+}
+
+}  // namespace eng

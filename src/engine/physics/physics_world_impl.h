@@ -1,0 +1,133 @@
+#pragma once
+// The inside of PhysicsWorld shared by its parts (physics_world.cpp: the
+// world, registration and the step; physics_contacts.cpp: contact pairs and
+// their events; physics_queries.cpp: rays and overlaps; physics_settings.cpp:
+// the layer matrix and the settings file). Only those files include it.
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng::physics_detail {
+
+// A pair counts as touching from this separation down (Bullet keeps contact
+// points a little beyond touching; those hold a pair but do not start one).
+inline constexpr float kTouch = 1e-3f;
+// Longest ray cast (an infinite or huge length is cut to this; no level is this big).
+inline constexpr float kLongRay = 1e4f;
+inline constexpr float kMinQuerySize = 1e-5f;
+
+inline const BodyLink* linkOf(const btCollisionObject* o) { return static_cast<const BodyLink*>(o->getUserPointer()); }
+
+inline int layerOf(const SceneObject* o) {
+    int l = o->layer();
+    return (l >= 0 && l < Layers::Count) ? l : 0;
+}
+
+// Which pairs the broadphase keeps: the layer matrix allows it, the two are
+// not parts of one body, and at least one side is simulated (a trigger needs
+// a body on one side; two kinematic or static solids do not touch).
+inline bool linksInteract(const BodyLink& a, const BodyLink& b) {
+    if (a.empty || b.empty) return false;
+    if (a.body && a.body == b.body) return false;
+    if (!(a.collidesWith & b.layerBit) || !(b.collidesWith & a.layerBit)) return false;
+    if (!a.body && !b.body) return false;
+    if (a.trigger || b.trigger) return true;
+    return a.kind == BodyLink::Kind::Dynamic || b.kind == BodyLink::Kind::Dynamic;
+}
+
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = linkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        auto* b = linkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return a && b && linksInteract(*a, *b);
+    }
+};
+
+
+inline Collider* colliderAt(const BodyLink* l, int childIndex) {
+    if (!l) return nullptr;
+    if (l->collider) return l->collider;
+    if (l->body && childIndex >= 0) {
+        const auto& s = l->body->colliders();
+        if (childIndex < static_cast<int>(s.size())) return s[static_cast<size_t>(childIndex)];
+    }
+    return nullptr;
+}
+
+}  // namespace eng::physics_detail
+
+namespace eng {
+
+using namespace physics_detail;
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Runtime& r)
+        : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), probe(nullptr) {}
+
+    Runtime& rt;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    LayerFilter filter;
+    btEmptyShape emptyShape;
+
+    std::array<LayerMask, Layers::Count> matrix{};
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;  // parents before children once sorted
+    std::vector<Collider*> changed;  // scratch of flush()
+    bool structureDirty = false;
+    bool bodiesChanged = false;  // colliders must look for their body again
+    bool bodiesSorted = true;
+    uint32_t nextId = 1;
+    int handler = 0;
+    Vec3 gravity{0, -9.81f, 0};
+
+    // Transform change counts come from one ever-growing counter; bumping a
+    // private transform reads it, which lets queries skip the scan of all
+    // colliders when nothing moved since the last one.
+    Transform probe;
+    bool counterIsGlobal = false;
+    uint64_t lastCount = 0;
+
+    struct Pair {
+        uint64_t key;
+        Collider* a;  // lower id
+        Collider* b;
+        float minDistance;
+        float maxImpulse;
+        const btPersistentManifold* manifold;
+        bool trigger;
+        // Touching: overlapping, or pushed apart by the solver in this step
+        // (which stops a fast body just short of contact).
+        bool touching() const { return minDistance <= kTouch || (!trigger && maxImpulse > 0); }
+    };
+    std::vector<Pair> pairs;  // pairs touching after the last step, by key
+    std::vector<Pair> current, next;
+
+    enum class EventType : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
+    struct Event {
+        EventType type;
+        Collider* a;  // null once removed during delivery
+        Collider* b;
+        Vec3 relativeVelocity;  // b's minus a's
+        int contactCount;
+        std::array<ContactPoint, Collision::MaxContacts> contacts;  // as seen from a
+    };
+    std::vector<Event> events;
+
+    uint64_t bumpCounter() {
+        probe.setLocalPosition(Vec3(0));
+        return probe.changeCount();
+    }
+};
+
+}  // namespace eng
