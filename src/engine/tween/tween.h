@@ -93,6 +93,12 @@ protected:
     std::weak_ptr<tween_detail::Core> core_;
     void setId(const void* id);
     Self& self() { return static_cast<Self&>(*this); }
+    // Applies a change to the core when the handle is live; returns the handle.
+    template <class F>
+    Self& edit(F&& change);
+    // What read(core) gives when the handle is live, else the fallback.
+    template <class T, class F>
+    T peek(T fallback, F&& read) const;
 };
 
 class Sequence;

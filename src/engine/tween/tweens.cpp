@@ -1,0 +1,102 @@
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/tween/tween_core.h"
+
+namespace eng {
+
+using tween_detail::Core;
+
+// ---- the service -----------------------------------------------------------------------
+namespace {
+[[maybe_unused]] const bool g_defaultEaseReset = [] {
+    Runtime::addResetHook([] { Tweens::defaultEase = Ease::OutQuad; });
+    return true;
+}();
+}  // namespace
+
+Tweens::Tweens(Runtime& rt) : rt_(rt) {
+    handler_ = rt.addPhaseHandler(Phase::Animation, [this] { update(rt_.deltaTime(), rt_.unscaledDeltaTime()); }, -10);
+}
+
+Tweens::~Tweens() { rt_.removePhaseHandler(handler_); }
+
+Tweens& Tweens::get() { return Runtime::get().service<Tweens>(); }
+
+void Tweens::add(std::shared_ptr<Core> c) { roots_.push_back(std::move(c)); }
+
+size_t Tweens::count() const {
+    size_t n = 0;
+    for (const auto& c : roots_)
+        if (!c->parent && !c->killed && !c->completed) ++n;
+    return n;
+}
+
+void Tweens::update(float scaledDt, float unscaledDt) {
+    updating_ = true;
+    // Tweens made during the pass start next frame.
+    size_t n = roots_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Core* c = roots_[i].get();
+        if (c->parent || c->killed || c->completed) continue;
+        if (!tween_detail::alive(*c)) {
+            c->killed = true;
+            continue;
+        }
+        if (c->paused) continue;
+        auto keep = roots_[i];  // callbacks may add tweens and move the list
+        c->elapsed += c->unscaled ? unscaledDt : scaledDt;
+        tween_detail::goTo(*c, c->elapsed);
+    }
+    updating_ = false;
+    std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
+}
+
+int Tweens::killId(const void* id, bool complete) {
+    if (!id) return 0;
+    int n = 0;
+    // Completion callbacks may make or kill tweens: walk by index over what is there now.
+    size_t count = roots_.size();
+    for (size_t i = 0; i < count && i < roots_.size(); ++i) {
+        auto c = roots_[i];
+        if (c->id != id || c->parent || c->killed || c->completed) continue;
+        if (complete && c->finishing) {  // already jumping to its end further up the stack
+            ++n;
+            continue;
+        }
+        if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
+        c->killed = true;
+        ++n;
+    }
+    if (!updating_)
+        std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
+    return n;
+}
+
+int Tweens::killEvery(bool complete) {
+    int n = 0;
+    size_t count = roots_.size();
+    for (size_t i = 0; i < count && i < roots_.size(); ++i) {
+        auto c = roots_[i];
+        if (c->parent || c->killed || c->completed) continue;
+        if (complete && c->finishing) {  // already jumping to its end further up the stack
+            ++n;
+            continue;
+        }
+        if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
+        c->killed = true;
+        ++n;
+    }
+    if (!updating_)
+        std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
+    return n;
+}
+
+int Tweens::countId(const void* id) const {
+    int n = 0;
+    for (const auto& c : roots_)
+        if (c->id == id && !c->parent && !c->killed && !c->completed) ++n;
+    return n;
+}
+
+}  // namespace eng
