@@ -7,72 +7,17 @@
 // 0..1 from the bottom-left corner of the camera's rectangle; screen points are
 // pixels from the bottom-left corner of the screen; in both, z is the distance
 // in front of the camera in world units.
-#include <array>
-#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
 #include "engine/core/math.h"
-#include "engine/physics/bounds.h"
+#include "engine/render/geometry_utility.h"
+#include "engine/render/image_effect.h"
+#include "engine/render/ray.h"
+#include "engine/render/screen.h"
 
 namespace eng {
-
-// The drawable area, in pixels; set by the backend (1280 × 720 until then).
-class Screen {
-public:
-    static constexpr int DefaultWidth = 1280;
-    static constexpr int DefaultHeight = 720;
-    static int width();
-    static int height();
-    static void setSize(int width, int height);
-    static float dpi();
-    static void setDpi(float dpi);
-    static void reset();  // back to the defaults (each new runtime does this)
-};
-
-struct Ray {
-    Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  // unit length
-    Vec3 getPoint(float distance) const { return origin + direction * distance; }
-};
-
-// dot(normal, p) + distance == 0 on the plane; the normal side is positive.
-struct Plane {
-    Vec3 normal{0, 1, 0};
-    float distance = 0;
-    Plane() = default;
-    Plane(const Vec3& n, float d) : normal(n), distance(d) {}
-    Plane(const Vec3& n, const Vec3& point);
-    float getDistanceToPoint(const Vec3& p) const { return glm::dot(normal, p) + distance; }
-    bool getSide(const Vec3& p) const { return getDistanceToPoint(p) > 0; }
-    // Distance along the ray to the plane; false when parallel or behind.
-    bool raycast(const Ray& ray, float& enter) const;
-};
-
-// A full-screen pass after the camera has drawn: a named shader and its
-// parameters (floats and vectors by name), e.g. "Unlit/RadialBlur" with
-// "_Center" and "_BlurScale".
-struct ImageEffect {
-    struct Param {
-        std::string name;
-        Vec4 value{0, 0, 0, 0};
-        bool isFloat = true;
-    };
-    std::string shader;
-    bool enabled = true;
-    std::vector<Param> params;
-
-    void setFloat(const std::string& name, float v);
-    void setVector(const std::string& name, const Vec4& v);
-    float getFloat(const std::string& name, float fallback = 0) const;
-    Vec4 getVector(const std::string& name, const Vec4& fallback = Vec4(0)) const;
-    const Param* find(const std::string& name) const;
-
-    // {"shader": "Unlit/RadialBlur", "enabled": true,
-    //  "params": {"_BlurScale": 0.02, "_Center": [0.5, 0.5, 0, 0]}}
-    static void describe(ClassInfo<ImageEffect>& c);
-};
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
@@ -134,19 +79,6 @@ public:
 
 private:
     float aspectOverride_ = 0;
-};
-
-class GeometryUtility {
-public:
-    // The six planes of the view volume, normals inward, in the order left,
-    // right, bottom, top, near, far.
-    static std::array<Plane, 6> CalculateFrustumPlanes(const Camera& camera);
-    static std::array<Plane, 6> CalculateFrustumPlanes(const Mat4& worldToClip);
-    // True when the box lies inside or touches the volume the planes bound
-    // (conservative: a box near a corner outside may still count as inside).
-    static bool TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& bounds);
-    // True when the sphere lies inside or touches the volume (conservative in the same way).
-    static bool TestPlanesSphere(const std::array<Plane, 6>& planes, const Vec3& center, float radius);
 };
 
 }  // namespace eng
