@@ -10,15 +10,24 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
+#include "engine/core/component.h"
 #include "engine/core/log.h"
+
+ENUM_NAMES(eng::AudioKind, {eng::AudioKind::Sfx, "sfx"}, {eng::AudioKind::Music, "music"})
 
 namespace eng {
 namespace {
 
+// One entry of sounds.json, read by the same field readers as any data.
 struct ManifestEntry {
     std::string file;
     float length = 0;
     AudioKind kind = AudioKind::Sfx;
+    static void describe(ClassInfo<ManifestEntry>& c) {
+        c.field("file", &ManifestEntry::file)
+            .field("length", &ManifestEntry::length, 0, 24 * 3600)
+            .field("kind", &ManifestEntry::kind);
+    }
 };
 
 struct Cache {
@@ -42,38 +51,40 @@ constexpr const char* kManifest = "audio/sounds.json";
 void readManifest(Cache& c) {
     c.manifestRead = true;
     if (!Assets::exists(kManifest)) return;
-    std::string text, err;
-    if (!Assets::readText(kManifest, text, err)) {
-        Log::error(std::string(kManifest) + ": " + err);
+    nlohmann::json doc;
+    std::string err;
+    if (!Assets::readJson(kManifest, doc, err) || !doc.is_object()) {
+        Log::error((err.empty() ? std::string(kManifest) + ": not a JSON object of sounds" : err) +
+                   "; clips are looked up as files");
         return;
     }
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::error(std::string(kManifest) + ": not a JSON object of sounds; clips are looked up as files");
-        return;
-    }
+    static const ClassInfo<ManifestEntry>* info = [] {
+        auto* i = new ClassInfo<ManifestEntry>("sound");
+        ManifestEntry::describe(*i);
+        return i;
+    }();
     const nlohmann::json& sounds = doc.contains("sounds") && doc["sounds"].is_object() ? doc["sounds"] : doc;
     for (auto it = sounds.begin(); it != sounds.end(); ++it) {
         const auto& v = it.value();
         std::string where = std::string(kManifest) + ": \"" + it.key() + "\": ";
-        if (!v.is_object() || !v.contains("file") || !v["file"].is_string()) {
+        if (!v.is_object() || !v.contains("file")) {
             Log::error(where + "needs a \"file\"");
             continue;
         }
+        // Field by field: one bad field keeps its default and the sound stays listed.
         ManifestEntry e;
-        e.file = v["file"].get<std::string>();
-        if (v.contains("length")) {
-            if (v["length"].is_number() && v["length"].get<double>() >= 0)
-                e.length = v["length"].get<float>();
-            else
-                Log::error(where + "\"length\" must be a number of seconds; read from the file instead");
+        bool fileOk = true;
+        for (auto f = v.begin(); f != v.end(); ++f) {
+            std::string why;
+            nlohmann::json one = nlohmann::json::object({{f.key(), f.value()}});
+            if (!readRecordFields(*info, &e, one, why)) {
+                if (f.key() == "file") fileOk = false;
+                Log::error(where + why + "; " + (f.key() == "file" ? "the sound is skipped" : "taken as the default"));
+            }
         }
-        if (v.contains("kind")) {
-            std::string k = v["kind"].is_string() ? v["kind"].get<std::string>() : "";
-            if (k == "music")
-                e.kind = AudioKind::Music;
-            else if (k != "sfx")
-                Log::error(where + "\"kind\" must be \"sfx\" or \"music\"; taken as \"sfx\"");
+        if (!fileOk || e.file.empty()) {
+            if (fileOk) Log::error(where + "file: empty; the sound is skipped");
+            continue;
         }
         c.manifest[it.key()] = e;
     }

@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,32 @@ bool Assets::readText(const std::string& relative, std::string& out, std::string
     ss << f.rdbuf();
     out = ss.str();
     return true;
+}
+
+bool Assets::readJson(const std::string& relative, nlohmann::json& out, std::string& err) {
+    std::string text;
+    if (!readText(relative, text, err)) return false;
+    return parseJson(text, relative, out, err);
+}
+
+bool parseJson(const std::string& text, const std::string& file, nlohmann::json& out, std::string& err) {
+    if (auto nul = text.find('\0'); nul != std::string::npos) {
+        size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(nul), '\n'));
+        err = file + ": malformed JSON: a NUL byte at line " + std::to_string(line) + " (offset " +
+              std::to_string(nul) + ")";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        // Keep the parser's own text ("parse error at line 3, column 7: ...") without its id.
+        std::string what = e.what();
+        if (what.rfind("[json.exception.", 0) == 0)
+            if (auto close = what.find("] "); close != std::string::npos) what = what.substr(close + 2);
+        err = file + ": malformed JSON: " + what;
+        return false;
+    }
 }
 
 }  // namespace eng

@@ -1,6 +1,9 @@
 #include "engine/core/class_info.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -74,18 +77,87 @@ const char* jsonTypeName(const Json& j) {
     }
 }
 
-bool readFloats(float* out, int n, const Json& j, std::string& err) {
-    if (!j.is_array() || static_cast<int>(j.size()) != n) {
-        err = "expected an array of " + std::to_string(n) + " numbers, got " + jsonTypeName(j);
-        return false;
+std::string jsonShort(const Json& j) {
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (std::isnan(d)) return "NaN";
+        if (std::isinf(d)) return d > 0 ? "infinity" : "-infinity";
     }
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+// "an array of 2" says more than "an array".
+std::string describeShape(const Json& j) {
+    if (j.is_array()) return "an array of " + std::to_string(j.size());
+    return jsonTypeName(j);
+}
+
+bool readIntegral(long long& out, long long lo, unsigned long long hi, const Json& j, std::string& err) {
+    auto range = [&] {
+        return " does not fit an integer field (" + std::to_string(lo) + " to " + std::to_string(hi) + ")";
+    };
+    if (j.is_number_unsigned()) {
+        auto u = j.get<unsigned long long>();
+        if (u > hi) return err = jsonShort(j) + range(), false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        auto v = j.get<long long>();
+        if (v < lo || (v > 0 && static_cast<unsigned long long>(v) > hi)) return err = jsonShort(j) + range(), false;
+        out = v;
+        return true;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::trunc(d))
+            return err = "expected an integer, got " + jsonShort(j), false;
+        // hi + 1 is a power of two (or exact), so the bound itself is exact in a double.
+        if (d < static_cast<double>(lo) || d >= static_cast<double>(hi) + 1.0) return err = jsonShort(j) + range(), false;
+        if (d >= 0)
+            out = static_cast<long long>(static_cast<unsigned long long>(d));
+        else
+            out = static_cast<long long>(d);
+        return true;
+    }
+    err = std::string("expected an integer, got ") + jsonTypeName(j);
+    return false;
+}
+
+bool readFinite(double& out, double limit, const Json& j, std::string& err) {
+    if (!j.is_number()) return err = std::string("expected a number, got ") + jsonTypeName(j), false;
+    double d = j.get<double>();
+    if (!std::isfinite(d)) return err = "expected a finite number, got " + jsonShort(j), false;
+    if (std::fabs(d) > limit) return err = jsonShort(j) + " does not fit a float field", false;
+    out = d;
+    return true;
+}
+
+std::string limitError(double lo, double hi, const Json& j) {
+    auto num = [](double d) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%g", d);
+        return std::string(b);
+    };
+    return "expected a value from " + num(lo) + " to " + num(hi) + ", got " + jsonShort(j);
+}
+
+bool readFloats(float* out, int n, const Json& j, std::string& err) {
+    std::string want = "expected an array of " + std::to_string(n) + " numbers, got ";
+    if (!j.is_array()) return err = want + jsonTypeName(j), false;
+    if (static_cast<int>(j.size()) != n) return err = want + "an array of " + std::to_string(j.size()), false;
+    float v[4];  // all or nothing: a refused element leaves the field alone
     for (int i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            err = "expected an array of " + std::to_string(n) + " numbers";
+        double d = 0;
+        if (!readFinite(d, std::numeric_limits<float>::max(), j[i], err)) {
+            err = "[" + std::to_string(i) + "]: " + err;
             return false;
         }
-        out[i] = j[i].get<float>();
+        v[i] = static_cast<float>(d);
     }
+    std::copy(v, v + n, out);
     return true;
 }
 
@@ -102,7 +174,7 @@ bool FieldCodec<Quat>::read(Quat& o, const Json& j, LoadContext&, std::string& e
         o = glm::normalize(Quat(v[3], v[0], v[1], v[2]));
         return true;
     }
-    err = std::string("expected euler degrees [x, y, z] or [x, y, z, w], got ") + jsonTypeName(j);
+    err = "expected euler degrees [x, y, z] or [x, y, z, w], got " + describeShape(j);
     return false;
 }
 
@@ -133,7 +205,7 @@ bool FieldCodec<Color>::read(Color& o, const Json& j, LoadContext&, std::string&
         o = Color(c[0], c[1], c[2], c[3]);
         return true;
     }
-    err = std::string("expected a colour [r, g, b(, a)] or \"#rrggbb\", got ") + jsonTypeName(j);
+    err = "expected a colour [r, g, b(, a)] or \"#rrggbb\", got " + describeShape(j);
     return false;
 }
 

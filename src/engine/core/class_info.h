@@ -4,6 +4,7 @@
 // records (settings, nested values) use the same table.
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -129,11 +130,19 @@ bool readValue(T& out, const Json& j, LoadContext& ctx, std::string& err) {
 
 const char* jsonTypeName(const Json& j);
 
+// Numbers: a value that does not fit the field (4294967297 for an int, 1e39
+// for a float) or that is not finite is refused, never wrapped or rounded to
+// infinity. Each reader says what it found.
+bool readIntegral(long long& out, long long lo, unsigned long long hi, const Json& j, std::string& err);
+bool readFinite(double& out, double limit, const Json& j, std::string& err);
+// Short text of a JSON value for errors (long values are cut).
+std::string jsonShort(const Json& j);
+
 template <>
 struct FieldCodec<bool> {
     static bool read(bool& o, const Json& j, LoadContext&, std::string& err) {
         if (j.is_boolean()) o = j.get<bool>();
-        else if (j.is_number_integer()) o = j.get<int>() != 0;
+        else if (j.is_number_integer()) o = j.get<long long>() != 0;
         else return err = std::string("expected a flag, got ") + jsonTypeName(j), false;
         return true;
     }
@@ -142,10 +151,13 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool read(T& o, const Json& j, LoadContext&, std::string& err) {
-        if (j.is_number_integer() || j.is_number_unsigned()) o = j.get<T>();
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())))
-            o = static_cast<T>(j.get<double>());
-        else return err = std::string("expected an integer, got ") + jsonTypeName(j), false;
+        static_assert(sizeof(T) <= sizeof(long long));
+        constexpr long long lo = std::is_signed_v<T> ? static_cast<long long>(std::numeric_limits<T>::min()) : 0;
+        constexpr auto hi = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+        long long v = 0;
+        if (!readIntegral(v, lo, hi, j, err)) return false;
+        // readIntegral keeps unsigned values above the long long range in the bit pattern.
+        o = static_cast<T>(v);
         return true;
     }
 };
@@ -153,8 +165,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool read(T& o, const Json& j, LoadContext&, std::string& err) {
-        if (!j.is_number()) return err = std::string("expected a number, got ") + jsonTypeName(j), false;
-        o = j.get<T>();
+        double v = 0;
+        if (!readFinite(v, static_cast<double>(std::numeric_limits<T>::max()), j, err)) return false;
+        o = static_cast<T>(v);
         return true;
     }
 };
@@ -177,8 +190,11 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             return false;
         }
         if (j.is_number_integer()) {
-            o = static_cast<E>(j.get<int>());
-            return true;
+            // Only the values the table names: anything else is no member of E.
+            for (auto& [val, name] : EnumTable<E>::entries())
+                if (static_cast<long long>(val) == j.get<long long>()) return o = val, true;
+            err = "unknown value " + jsonShort(j);
+            return false;
         }
         err = std::string("expected an enumeration name, got ") + jsonTypeName(j);
         return false;
@@ -229,8 +245,10 @@ struct FieldCodec<std::vector<T>> {
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static bool read(std::array<T, N>& o, const Json& j, LoadContext& ctx, std::string& err) {
-        if (!j.is_array() || j.size() != N)
-            return err = "expected an array of " + std::to_string(N), false;
+        if (!j.is_array()) return err = "expected an array of " + std::to_string(N) + ", got " + jsonTypeName(j), false;
+        if (j.size() != N)
+            return err = "expected an array of " + std::to_string(N) + ", got an array of " + std::to_string(j.size()),
+                   false;
         for (size_t i = 0; i < N; ++i)
             if (!readValue(o[i], j[i], ctx, err)) return err = "[" + std::to_string(i) + "]: " + err, false;
         return true;
@@ -278,6 +296,20 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<LoadableResource<T>>> {
         return o != nullptr;
     }
 };
+
+// ---- limits ----------------------------------------------------------------
+template <class M>
+bool withinLimits(const M& v, double lo, double hi) {
+    if constexpr (std::is_arithmetic_v<M>) {
+        return static_cast<double>(v) >= lo && static_cast<double>(v) <= hi;
+    } else {
+        for (int i = 0; i < M::length(); ++i)
+            if (!(static_cast<double>(v[i]) >= lo && static_cast<double>(v[i]) <= hi)) return false;
+        return true;
+    }
+}
+// "expected a value from 0 to 1e+06, got 3.4e+38"
+std::string limitError(double lo, double hi, const Json& j);
 
 // ---- the typed table ------------------------------------------------------
 namespace detail {
@@ -331,6 +363,20 @@ public:
     ClassInfo& field(const std::string& n, M T::*m) {
         fields_.push_back({n, [m](void* p, const Json& j, LoadContext& ctx, std::string& err) {
                                return readValue(detail::memberRef<T, M>(p, m), j, ctx, err);
+                           }});
+        return *this;
+    }
+
+    // A number, or each component of a vector, limited to [lo, hi]: values no
+    // level can mean (a mass of 3.4e38, a centre 1e38 m away) are loading errors.
+    template <class M>
+    ClassInfo& field(const std::string& n, M T::*m, double lo, double hi) {
+        fields_.push_back({n, [m, lo, hi](void* p, const Json& j, LoadContext& ctx, std::string& err) {
+                               M v{};
+                               if (!readValue(v, j, ctx, err)) return false;
+                               if (!withinLimits(v, lo, hi)) return err = limitError(lo, hi, j), false;
+                               detail::memberRef<T, M>(p, m) = v;
+                               return true;
                            }});
         return *this;
     }

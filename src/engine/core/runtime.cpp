@@ -599,20 +599,33 @@ void Runtime::frame(float dt) {
 }
 
 // ---- scenes -------------------------------------------------------------------
+namespace {
+// build.json: {"scenes": ["Level1", ...]}, read by the same field readers as any data.
+struct BuildList {
+    std::vector<std::string> scenes;
+    static void describe(ClassInfo<BuildList>& c) { c.field("scenes", &BuildList::scenes); }
+};
+}  // namespace
+
 const std::vector<std::string>& Runtime::buildScenes() {
     if (!buildRead_) {
         buildRead_ = true;
-        std::string text, err;
-        if (!Assets::readText("build.json", text, err)) {
+        buildScenes_.clear();
+        Json doc;
+        std::string err;
+        BuildList list;
+        ClassInfo<BuildList> info("build list");
+        BuildList::describe(info);
+        if (!Assets::readJson("build.json", doc, err)) {
             Log::error("build scene list: " + err);
+        } else if (!doc.is_object() || !doc.contains("scenes")) {
+            Log::error("build.json: needs a \"scenes\" list of scene names");
+        } else if (!readRecordFields(info, &list, doc, err)) {
+            Log::error("build.json: " + err);
+        } else if (list.scenes.empty()) {
+            Log::error("build.json: scenes: the list is empty");
         } else {
-            try {
-                Json j = Json::parse(text);
-                for (auto& s : j.at("scenes")) buildScenes_.push_back(s.get<std::string>());
-            } catch (const std::exception& e) {
-                Log::error(std::string("build.json: ") + e.what());
-                buildScenes_.clear();
-            }
+            buildScenes_ = std::move(list.scenes);
         }
     }
     return buildScenes_;

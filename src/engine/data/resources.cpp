@@ -27,33 +27,48 @@ bool validName(const std::string& name) {
 }
 }  // namespace
 
-std::shared_ptr<const Json> Resources::loadJson(const std::string& name) {
+std::shared_ptr<const Json> Resources::loadJson(const std::string& name, std::string& err) {
     auto& c = cache();
     if (auto it = c.json.find(name); it != c.json.end()) return it->second;
     if (!validName(name)) {
-        Log::error("resource name \"" + name + "\" is not valid");
+        err = "resource name \"" + name + "\" is not valid";
         return nullptr;
     }
-    std::string rel = "resources/" + name + ".json", text, err;
-    if (!Assets::readText(rel, text, err)) return nullptr;
-    try {
-        auto j = std::make_shared<const Json>(Json::parse(text));
-        c.json[name] = j;
-        return j;
-    } catch (const std::exception& e) {
-        Log::error(rel + ": malformed JSON: " + e.what());
+    std::string rel = "resources/" + name + ".json";
+    if (!Assets::exists(rel)) {
+        err = rel + ": no such file";
         return nullptr;
     }
+    auto j = std::make_shared<Json>();
+    if (!Assets::readJson(rel, *j, err)) return nullptr;
+    c.json[name] = j;
+    return j;
 }
 
-std::shared_ptr<Template> Resources::loadTemplate(const std::string& name) {
+std::shared_ptr<const Json> Resources::loadJson(const std::string& name) {
+    std::string err;
+    auto j = loadJson(name, err);
+    // A missing file is the caller's to report; a broken one is reported here.
+    if (!j && Assets::exists("resources/" + name + ".json")) Log::error(err);
+    else if (!j && !validName(name)) Log::error(err);
+    return j;
+}
+
+std::shared_ptr<Template> Resources::loadTemplate(const std::string& name, std::string& err) {
     auto& c = cache();
     if (auto it = c.templates.find(name); it != c.templates.end()) return it->second;
-    auto j = loadJson(name);
+    auto j = loadJson(name, err);
     if (!j) return nullptr;
     const Json& root = j->contains("object") ? (*j)["object"] : *j;
     auto t = std::make_shared<Template>(name, root);
     c.templates[name] = t;
+    return t;
+}
+
+std::shared_ptr<Template> Resources::loadTemplate(const std::string& name) {
+    std::string err;
+    auto t = loadTemplate(name, err);
+    if (!t && (!validName(name) || Assets::exists("resources/" + name + ".json"))) Log::error(err);
     return t;
 }
 

@@ -14,6 +14,9 @@ class Resources {
 public:
     // assets/resources/<name>.json as a template.
     static std::shared_ptr<Template> loadTemplate(const std::string& name);
+    // The same, with the reason it failed (no file, bad name, or the parse
+    // error and its place) in err instead of the log.
+    static std::shared_ptr<Template> loadTemplate(const std::string& name, std::string& err);
     // assets/resources/<name>.json read into a record type with a describe table.
     template <class T>
     static std::shared_ptr<T> loadRecord(const std::string& name);
@@ -21,6 +24,7 @@ public:
     static bool loadText(const std::string& name, std::string& out);
     // Raw JSON of assets/resources/<name>.json, cached; nullptr when missing or broken (logged).
     static std::shared_ptr<const Json> loadJson(const std::string& name);
+    static std::shared_ptr<const Json> loadJson(const std::string& name, std::string& err);
     // Names (without extension) of files under assets/resources/<folder> with the given extension.
     static std::vector<std::string> list(const std::string& folder, const std::string& extension);
     static void clearCache();

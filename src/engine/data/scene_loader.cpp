@@ -73,7 +73,8 @@ bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string&
         key = "scale";
         const Json& s = j["scale"];
         if (s.is_number()) {
-            float f = s.get<float>();
+            float f = 1;
+            if (!readValue(f, s, ctx, err)) return false;
             o->transform().setLocalScale(Vec3(f));
         } else {
             Vec3 v;
@@ -83,7 +84,7 @@ bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string&
     }
     if (j.contains("tag")) {
         key = "tag";
-        if (!j["tag"].is_string()) return err = "expected a text", false;
+        if (!j["tag"].is_string()) return err = std::string("expected a text, got ") + jsonTypeName(j["tag"]), false;
         o->setTag(j["tag"].get<std::string>());
     }
     if (j.contains("layer")) {
@@ -93,15 +94,18 @@ bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string&
             int layer = Layers::nameToLayer(l.get<std::string>());
             if (layer < 0) return err = "unknown layer \"" + l.get<std::string>() + "\"", false;
             o->setLayer(layer);
-        } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < Layers::Count) {
-            o->setLayer(l.get<int>());
+        } else if (int layer = -1; l.is_number() && readValue(layer, l, ctx, err)) {
+            if (layer < 0 || layer >= Layers::Count)
+                return err = "layer " + std::to_string(layer) + " is not from 0 to " + std::to_string(Layers::Count - 1),
+                       false;
+            o->setLayer(layer);
         } else {
-            return err = "expected a layer name", false;
+            return err = "expected a layer name, got " + (err.empty() ? std::string(jsonTypeName(l)) : err), false;
         }
     }
     if (j.contains("active")) {
         key = "active";
-        if (!j["active"].is_boolean()) return err = "expected a flag", false;
+        if (!j["active"].is_boolean()) return err = std::string("expected a flag, got ") + jsonTypeName(j["active"]), false;
         o->setActive(j["active"].get<bool>());
     }
     return true;
@@ -176,9 +180,10 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
             err = fail(parentPath + "/" + name, "templates nest too deep (a template that contains itself?)");
             return nullptr;
         }
-        auto tpl = Resources::loadTemplate(tname);
+        std::string why;
+        auto tpl = Resources::loadTemplate(tname, why);
         if (!tpl) {
-            err = fail(parentPath + "/" + name, "template: no template \"" + tname + "\"");
+            err = fail(parentPath + "/" + name, "template \"" + tname + "\": " + why);
             return nullptr;
         }
         // The template's own references resolve inside the instance.
@@ -314,15 +319,9 @@ public:
                 err = "bad scene name \"" + sceneName + "\"";
                 return false;
             }
-        std::string rel = "scenes/" + sceneName + ".json", text;
-        if (!Assets::readText(rel, text, err)) return false;
+        std::string rel = "scenes/" + sceneName + ".json";
         Json doc;
-        try {
-            doc = Json::parse(text);
-        } catch (const std::exception& e) {
-            err = rel + ": malformed JSON: " + e.what();
-            return false;
-        }
+        if (!Assets::readJson(rel, doc, err)) return false;
         return SceneLoader::buildScene(rt, doc, rel, roots, err);
     }
 };
@@ -372,12 +371,7 @@ SceneObject* SceneLoader::buildObject(Runtime& rt, const Json& obj, const std::s
 
 bool SceneLoader::loadSceneJson(Runtime& rt, const std::string& jsonText, const std::string& name, std::string& err) {
     Json doc;
-    try {
-        doc = Json::parse(jsonText);
-    } catch (const std::exception& e) {
-        err = name + ": malformed JSON: " + e.what();
-        return false;
-    }
+    if (!parseJson(jsonText, name, doc, err)) return false;
     struct Inline : SceneBuilder {
         Json doc;
         std::string file;

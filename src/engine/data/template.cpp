@@ -33,8 +33,9 @@ SceneObject* Template::instantiate(const Vec3& position, const Quat& rotation, S
 }
 
 std::shared_ptr<Template> Template::loadResource(const std::string& name, std::string& err) {
-    auto t = Resources::loadTemplate(name);
-    if (!t) err = "no template \"" + name + "\"";
+    std::string why;
+    auto t = Resources::loadTemplate(name, why);
+    if (!t) err = "template \"" + name + "\": " + why;
     return t;
 }
 

@@ -14,6 +14,9 @@ namespace eng {
 
 namespace {
 constexpr float kMinSize = 1e-4f;
+// The largest size or offset data may give: far beyond any level, far below
+// what makes the physics world lose its precision.
+constexpr float kMaxExtent = 1e4f;
 
 // Readers for sizes in data: a negative or non-finite size fails the load.
 template <class T>
@@ -21,7 +24,7 @@ std::function<bool(T&, const Json&, LoadContext&, std::string&)> sizeReader(floa
     return [m](T& o, const Json& j, LoadContext& ctx, std::string& err) {
         float v = 0;
         if (!readValue(v, j, ctx, err)) return false;
-        if (!std::isfinite(v) || v < 0) return err = "expected a size of 0 or more, got " + j.dump(), false;
+        if (!(v >= 0 && v <= kMaxExtent)) return err = limitError(0, kMaxExtent, j), false;
         o.*m = v;
         return true;
     };
@@ -55,7 +58,7 @@ Bounds boxBounds(const Mat4& m, const Vec3& localCenter, const Vec3& h) {
 // ---- Collider -------------------------------------------------------------------
 void Collider::describe(ClassInfo<Collider>& c) {
     c.field("isTrigger", &Collider::isTrigger_)
-        .field("center", &Collider::center_)
+        .field("center", &Collider::center_, -kMaxExtent, kMaxExtent)
         .field("friction", sizeReader<Collider>(&Collider::friction_))
         .field("bounciness", sizeReader<Collider>(&Collider::bounciness_));
 }
@@ -128,8 +131,7 @@ void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
     c.inherit<Collider>().field("size", [](BoxCollider& o, const Json& j, LoadContext& ctx, std::string& err) {
         Vec3 v;
         if (!readValue(v, j, ctx, err)) return false;
-        if (!bt::finite(v) || v.x < 0 || v.y < 0 || v.z < 0)
-            return err = "expected sizes of 0 or more, got " + j.dump(), false;
+        if (!withinLimits(v, 0, kMaxExtent)) return err = limitError(0, kMaxExtent, j), false;
         o.size_ = v;
         return true;
     });

@@ -65,7 +65,10 @@ void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
             [](Rigidbody& o, const Json& j, LoadContext& ctx, std::string& err) {
                 float m = 0;
                 if (!readValue(m, j, ctx, err)) return false;
-                if (!std::isfinite(m) || m <= 0) return err = "expected a mass above 0, got " + j.dump(), false;
+                // Up to a loaded lorry: a larger mass only overflows the solver.
+                constexpr float kMaxMass = 1e5f;
+                if (!(m > 0 && m <= kMaxMass))
+                    return err = "expected a mass above 0 and at most 100000, got " + jsonShort(j), false;
                 o.mass_ = m;
                 return true;
             })

@@ -30,20 +30,24 @@ namespace {
 float roundHalfEven(float v) { return std::nearbyint(v); }
 }  // namespace
 
+// Speeds, forces and turn rates in data stay below this (metres or radians per
+// second): anything above flings the fighter out of the level in one step.
+constexpr double kMaxSpeed = 1000;
+
 void PlayerMovement::describe(eng::ClassInfo<PlayerMovement>& c) {
     c.field("animator", &PlayerMovement::animator)
         .field("rb", &PlayerMovement::rb)
         .field("playerState", &PlayerMovement::playerState)
         .field("capsule", &PlayerMovement::capsule)
-        .field("walkSpeed", &PlayerMovement::walkSpeed)
-        .field("ZSpeed", &PlayerMovement::ZSpeed)
-        .field("JumpForce", &PlayerMovement::JumpForce)
+        .field("walkSpeed", &PlayerMovement::walkSpeed, 0, kMaxSpeed)
+        .field("ZSpeed", &PlayerMovement::ZSpeed, 0, kMaxSpeed)
+        .field("JumpForce", &PlayerMovement::JumpForce, 0, kMaxSpeed)
         .field("AllowAirControl", &PlayerMovement::AllowAirControl)
         .field("AllowDepthJumping", &PlayerMovement::AllowDepthJumping)
-        .field("AirAcceleration", &PlayerMovement::AirAcceleration)
-        .field("AirMaxSpeed", &PlayerMovement::AirMaxSpeed)
-        .field("rotationSpeed", &PlayerMovement::rotationSpeed)
-        .field("jumpRotationSpeed", &PlayerMovement::jumpRotationSpeed)
+        .field("AirAcceleration", &PlayerMovement::AirAcceleration, 0, kMaxSpeed)
+        .field("AirMaxSpeed", &PlayerMovement::AirMaxSpeed, 0, kMaxSpeed)
+        .field("rotationSpeed", &PlayerMovement::rotationSpeed, 0, kMaxSpeed)
+        .field("jumpRotationSpeed", &PlayerMovement::jumpRotationSpeed, 0, kMaxSpeed)
         .field("lookAheadDistance", &PlayerMovement::lookAheadDistance)
         .field("landRecoveryTime", &PlayerMovement::landRecoveryTime)
         .field("CollisionLayer", layerMaskField(&PlayerMovement::CollisionLayer))

@@ -207,3 +207,168 @@ TEST_F(Loading, RecordsLoadByName) {
     EXPECT_TRUE(w.log().contains("BadTuning.json: timeScale"));
     EXPECT_EQ(Resources::loadRecord<Tuning>("Absent"), nullptr);
 }
+
+// Numbers that do not fit their field, values that are not finite, and
+// shapes that are wrong fail the load with what was found, never wrap,
+// round to infinity or reach an undefined conversion.
+TEST_F(Loading, NumbersThatDoNotFitTheirFieldAreLoadingErrors) {
+    struct Case {
+        const char* what;
+        const char* fields;  // inside {"type": "Settings", ...}
+        std::vector<const char*> mustName;
+    };
+    const Case cases[] = {
+        {"int above 2^32", R"("lives": 4294967297)", {"Bad", "/A", "Settings.lives", "4294967297 does not fit"}},
+        {"int above the int range", R"("lives": 2147483648)", {"Settings.lives", "does not fit"}},
+        {"int below the int range", R"("lives": -2147483649)", {"Settings.lives", "does not fit"}},
+        {"unsigned 2^64 - 1", R"("lives": 18446744073709551615)", {"Settings.lives", "does not fit"}},
+        {"float 1e10 into int", R"("lives": 1e10)", {"Settings.lives", "does not fit"}},
+        {"float 1e30 into int", R"("lives": 1e30)", {"Settings.lives", "does not fit"}},
+        {"fraction into int", R"("lives": 1.5)", {"Settings.lives", "expected an integer, got 1.5"}},
+        {"1e39 into float", R"("speed": 1e39)", {"Settings.speed", "does not fit a float field"}},
+        {"-1e39 into float", R"("speed": -1e39)", {"Settings.speed", "does not fit a float field"}},
+        {"vector element too big", R"("offset": [0, 1e39, 0])", {"Settings.offset", "[1]", "does not fit"}},
+        {"vector too short", R"("offset": [0, 0])", {"Settings.offset", "got an array of 2"}},
+        {"vector element not a number", R"("offset": [1, "x", 2])", {"Settings.offset", "[1]: expected a number, got a text"}},
+        {"colour of two", R"("tint": [1, 1])", {"Settings.tint", "got an array of 2"}},
+        {"enum number not in the table", R"("mood": 7)", {"Settings.mood", "unknown value 7"}},
+        {"array element too big", R"("steps": [0, 1e39])", {"Settings.steps", "[1]", "does not fit"}},
+        {"nested record int", R"("inner": {"count": 1e30})", {"Settings.inner", "count", "does not fit"}},
+        {"flag from a huge integer", R"("flag": "yes")", {"Settings.flag", "expected a flag"}},
+    };
+    for (const auto& c : cases) {
+        std::string json = std::string(R"({"objects": [{"name": "A", "components": [{"type": "Settings", )") +
+                           c.fields + "}]}]}";
+        std::string err = w.loadSceneError(json, "Bad");
+        ASSERT_FALSE(err.empty()) << c.what << " loaded";
+        for (const char* frag : c.mustName) EXPECT_NE(err.find(frag), std::string::npos) << c.what << ": " << err;
+    }
+    EXPECT_EQ(w.rt().objectCount(), 0u);
+}
+
+TEST_F(Loading, NumbersAtTheEdgesOfTheirFieldStillLoad) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "A", "components": [{"type": "Settings",
+        "lives": -2147483648, "speed": 3.4e38, "steps": [2147483647.0, -3.4e38], "mood": 1, "flag": 4294967296}]}]})"));
+    auto* s = w.find("A")->getComponent<probe::Settings>();
+    EXPECT_EQ(s->lives, -2147483647 - 1);
+    EXPECT_FLOAT_EQ(s->speed, 3.4e38f);
+    EXPECT_EQ(s->mood, probe::Mood::Angry);
+    EXPECT_TRUE(s->flag) << "a large integer is a set flag, not one truncated to 0";
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "B", "components": [{"type": "Settings", "lives": 2147483647.0}]}]})"));
+    EXPECT_EQ(w.find("B")->getComponent<probe::Settings>()->lives, 2147483647);
+}
+
+// Values built in code (not parsed) can hold what JSON text cannot.
+TEST(FieldReaders, NotFiniteAndOutOfRangeValuesAreRefusedByEveryNumberReader) {
+    struct NoRefs : LoadContext {
+        void deferObject(const std::string&, std::function<void(SceneObject*)>) override {}
+        SceneObject* currentObject() const override { return nullptr; }
+    } ctx;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        Json value;
+        const char* mustName;
+    };
+    const Case floats[] = {{Json(nan), "got NaN"}, {Json(inf), "got infinity"}, {Json(-inf), "got -infinity"},
+                           {Json(1e300), "does not fit"}};
+    for (const auto& c : floats) {
+        float f = 7;
+        std::string err;
+        EXPECT_FALSE(readValue(f, c.value, ctx, err)) << c.value;
+        EXPECT_NE(err.find(c.mustName), std::string::npos) << err;
+        EXPECT_EQ(f, 7) << "a refused value leaves the field alone";
+        Vec3 v(1);
+        EXPECT_FALSE(readValue(v, Json::array({0, c.value, 0}), ctx, err));
+        EXPECT_EQ(v, Vec3(1));
+    }
+    double d = 0;
+    std::string err;
+    EXPECT_TRUE(readValue(d, Json(1e300), ctx, err)) << "a double holds it";
+    EXPECT_FALSE(readValue(d, Json(nan), ctx, err));
+
+    const Case ints[] = {{Json(nan), "expected an integer"}, {Json(inf), "expected an integer"}, {Json(256), "does not fit"},
+                         {Json(-1), "does not fit"}, {Json(255.5), "expected an integer"}, {Json(1e19), "does not fit"}};
+    for (const auto& c : ints) {
+        uint8_t b = 9;
+        err.clear();
+        EXPECT_FALSE(readValue(b, c.value, ctx, err)) << c.value;
+        EXPECT_NE(err.find(c.mustName), std::string::npos) << c.value << ": " << err;
+        EXPECT_EQ(b, 9);
+    }
+    uint64_t big = 0;
+    EXPECT_TRUE(readValue(big, Json(18446744073709551615ull), ctx, err));
+    EXPECT_EQ(big, 18446744073709551615ull);
+    EXPECT_FALSE(readValue(big, Json(1.8446744073709552e19), ctx, err)) << "2^64 as a float is one past the range";
+    int64_t neg = 0;
+    EXPECT_TRUE(readValue(neg, Json(-9.2233720368547758e18), ctx, err));
+    EXPECT_EQ(neg, std::numeric_limits<int64_t>::min());
+    EXPECT_FALSE(readValue(neg, Json(9.2233720368547758e18), ctx, err)) << "2^63 does not fit a signed 64-bit field";
+}
+
+TEST_F(Loading, APlacementThatDoesNotFitIsALoadingError) {
+    struct Case {
+        const char* what;
+        const char* json;
+        std::vector<const char*> mustName;
+    };
+    const Case cases[] = {
+        {"position", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", {"/A", "position", "[0]"}},
+        {"scale number", R"({"objects": [{"name": "A", "scale": 1e39}]})", {"/A", "scale", "does not fit"}},
+        {"rotation of two", R"({"objects": [{"name": "A", "rotation": [0, 0]}]})", {"/A", "rotation", "got an array of 2"}},
+        {"layer too big", R"({"objects": [{"name": "A", "layer": 4294967296}]})", {"/A", "layer"}},
+    };
+    for (const auto& c : cases) {
+        std::string err = w.loadSceneError(c.json, "Bad");
+        ASSERT_FALSE(err.empty()) << c.what << " loaded";
+        for (const char* frag : c.mustName) EXPECT_NE(err.find(frag), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+// The parser stops at a NUL byte and would keep the part before it.
+TEST_F(Loading, ANulByteAnywhereInAJsonFileIsAnError) {
+    const std::string good = R"({"objects": [{"name": "A"}]})";
+    std::string cut = good + std::string("\0", 1) + R"({"objects": [{"name": "B"}]})";
+    write("scenes/Nul.json", cut);
+    std::string err = w.loadSceneError(cut, "Nul");
+    EXPECT_NE(err.find("NUL byte"), std::string::npos) << err;
+    std::ofstream(dir / "resources" / "Nul.json", std::ios::binary) << cut;
+    std::string why;
+    EXPECT_EQ(Resources::loadTemplate("Nul", why), nullptr);
+    EXPECT_NE(why.find("resources/Nul.json"), std::string::npos) << why;
+    EXPECT_NE(why.find("NUL byte at line 1"), std::string::npos) << why;
+}
+
+TEST_F(Loading, ATemplateThatDoesNotParseIsReportedWithTheParseErrorNotAsMissing) {
+    write("resources/Units/Broken.json", "{\"object\": {\"name\": \"B\",\n  \"components\": [}}");
+    std::string err = w.loadSceneError(R"({"objects": [{"template": "Units/Broken", "name": "X"}]})", "Bad");
+    EXPECT_NE(err.find("resources/Units/Broken.json"), std::string::npos) << err;
+    EXPECT_NE(err.find("line 2"), std::string::npos) << "the place of the parse error: " << err;
+    EXPECT_EQ(err.find("no template"), std::string::npos) << err;
+    err = w.loadSceneError(R"({"objects": [{"template": "Units/Absent", "name": "X"}]})", "Bad");
+    EXPECT_NE(err.find("Units/Absent"), std::string::npos) << err;
+    EXPECT_NE(err.find("no such file"), std::string::npos) << err;
+}
+
+TEST_F(Loading, ABrokenBuildListNamesBuildJsonAndKeepsNoScenes) {
+    struct Case {
+        const char* text;
+        const char* mustName;
+    };
+    const Case cases[] = {
+        {R"({"scenes": "Level1"})", "scenes: expected an array, got a text"},
+        {R"({"scenes": []})", "empty"},
+        {R"({"scenes": ["Level1", 3]})", "scenes: [1]: expected a text"},
+        {R"({"levels": ["Level1"]})", "needs a \"scenes\" list"},
+        {R"(["Level1"])", "needs a \"scenes\" list"},
+        {"{\"scenes\": [\"Level1\"]\n,", "line 2"},
+    };
+    for (const auto& c : cases) {
+        write("build.json", c.text);
+        Runtime rt;
+        LogCapture log;
+        EXPECT_TRUE(rt.buildScenes().empty()) << c.text;
+        ASSERT_TRUE(log.hasErrors()) << c.text;
+        EXPECT_NE(log.errors()[0].find("build.json"), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(c.mustName), std::string::npos) << log.errors()[0];
+    }
+}
