@@ -30,6 +30,8 @@ class Strip : public ::testing::Test {
 protected:
     test::TestWorld w;
     eng::SceneObject* fighter = nullptr;
+    // Whether the strip has the level's audio player (every sound is skipped without it).
+    bool withSound = true;
 
     void TearDown() override { game::Attributes::Power = game::Attributes::Realm = 0; }
 
@@ -49,7 +51,7 @@ protected:
         std::string json = R"({"objects": [
             {"name": "Floor", "layer": "Environment", "position": [0, -0.5, -2], "scale": [80, 1, 8],
              "components": [{"type": "BoxCollider"}]},
-            {"name": "Sound", "template": "AudioPlayer"},
+            )" + std::string(withSound ? R"({"name": "Sound", "template": "AudioPlayer"},)" : "") + R"(
             {"name": "Fighter", "template": "Characters/Brawler", "position": [)" +
                            std::to_string(fighterX) + ", 0, " + std::to_string(fighterZ) + "]}" +
                            (extra.empty() ? "" : ", " + extra) + "]}";
