@@ -173,6 +173,7 @@ def build_template(e, controller):
             {"type": "Animator", "controller": controller, "applyRootMotion": True},
             {"type": "UnitAnimator", "DustEffectLand": "Effects/DustLand", "HitEffect": "HitEffect",
              "DefendEffect": "Effects/DefendEffect"},
+            MF.FACING_MIRROR,
         ],
         "children": [build_rig(e)],
     }

@@ -82,7 +82,8 @@ def ground_hips(b, pose, lift=0.0):
     return nominal - lowest + lift
 
 
-def mesh(name, kind, position, scale, colour, rotation=None, shadow=True):
+# Units stand on blob shadows of their own: their parts cast no shadow-map shadow.
+def mesh(name, kind, position, scale, colour, rotation=None, shadow=False):
     o = {"name": name, "position": vec(position), "scale": vec(scale),
          "components": [{"type": "MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow}]}
     if rotation is not None:
@@ -354,6 +355,10 @@ def damage(a):
     return d
 
 
+# On every unit's graphics child: mirrors the model while it looks toward
+# screen left, so the stance opens toward the camera both ways round.
+FACING_MIRROR = {"type": "FacingMirror", "deadBand": 0.05}
+
 WEAPON_BONE = "Graphics/Hips/Spine/Chest/UpperArm_R/LowerArm_R/Hand_R/WeaponBone"
 
 
@@ -378,6 +383,7 @@ def build_template(f, controller):
             {"type": "Animator", "controller": controller, "applyRootMotion": True},
             {"type": "UnitAnimator", "DustEffectLand": "Effects/DustLand", "DustEffectJump": "Effects/DustJump",
              "HitEffect": "HitEffect", "DefendEffect": "Effects/DefendEffect"},
+            FACING_MIRROR,
         ],
         "children": [build_rig(f)],
     }
