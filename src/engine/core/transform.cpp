@@ -1,5 +1,7 @@
 #include "engine/core/transform.h"
 
+#include <vector>
+
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
@@ -94,9 +96,17 @@ bool Transform::isChildOf(const Transform* other) const {
 }
 
 void Transform::markDirty() {
-    changes_ = ++g_changeEpoch;
-    dirty_ = true;
-    for (auto* c : children_) c->markDirty();
+    // A loop with its own stack: a deep hierarchy must not run out of the call stack.
+    thread_local std::vector<Transform*> stack;
+    size_t base = stack.size();
+    stack.push_back(this);
+    while (stack.size() > base) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->changes_ = ++g_changeEpoch;
+        t->dirty_ = true;
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+    }
 }
 
 uint64_t Transform::changeCount() const {
@@ -120,11 +130,19 @@ Vec3 Transform::localEulerAngles() const { return math::eulerAngles(localRotatio
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(math::euler(d)); }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+    if (!dirty_) return world_;
+    // Dirty marks reach every descendant, so the dirty ones form a run of
+    // ancestors from here up: gather it, then compute from the top down.
+    thread_local std::vector<const Transform*> chain;
+    size_t base = chain.size();
+    for (const Transform* t = this; t && t->dirty_; t = t->parent_) chain.push_back(t);
+    while (chain.size() > base) {
+        const Transform* t = chain.back();
+        chain.pop_back();
+        Mat4 local = glm::translate(Mat4(1.f), t->localPosition_) * glm::mat4_cast(t->localRotation_) *
+                     glm::scale(Mat4(1.f), t->localScale_);
+        t->world_ = t->parent_ ? t->parent_->world_ * local : local;
+        t->dirty_ = false;
     }
     return world_;
 }

@@ -13,6 +13,8 @@ namespace eng {
 namespace {
 
 constexpr int MaxTemplateDepth = 16;
+// Far deeper than any rig or layout, far shallower than the stack allows.
+constexpr int MaxNesting = 128;
 
 struct Deferred {
     std::string path;
@@ -36,7 +38,9 @@ public:
         return file_ + ": " + (objPath.empty() ? "/" : objPath) + ": " + what;
     }
 
-    SceneObject* build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth, std::string& err);
+    // `nesting` counts object levels (templates included), `depth` templates only.
+    SceneObject* build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth, int nesting,
+                       std::string& err);
     // Refuses keys an object entry does not know (typos would pass silently),
     // then reads the placement, tag, layer and active flag.
     bool checkKeysAndPlace(SceneObject* o, const Json& j, std::initializer_list<const char*> extra,
@@ -153,7 +157,11 @@ bool Builder::applyFields(Component* c, const Json& fields, const std::string& o
 }
 
 SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::string& parentPath, int depth,
-                            std::string& err) {
+                            int nesting, std::string& err) {
+    if (nesting > MaxNesting) {
+        err = fail(parentPath, "objects nest deeper than " + std::to_string(MaxNesting) + " levels");
+        return nullptr;
+    }
     if (!j.is_object()) {
         err = fail(parentPath, "an object entry must be a JSON object");
         return nullptr;
@@ -188,12 +196,13 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         }
         // The template's own references resolve inside the instance.
         Builder inner(rt_, "resources/" + tname + ".json");
-        o = inner.build(tpl->json(), parent, "", depth + 1, err);
-        if (!o) return nullptr;
-        for (auto& d : inner.deferred_) {
+        o = inner.build(tpl->json(), parent, "", depth + 1, nesting, err);
+        if (!o || !err.empty()) return o;
+        // Resolved now, before the overrides below: an override may replace the
+        // record or grow the array a queued reference points into.
+        for (auto& d : inner.deferred_)
             if (!d.scopeRoot) d.scopeRoot = o;
-            deferred_.push_back(std::move(d));
-        }
+        if (!inner.resolve({}, err)) return o;
         if (j.contains("name")) o->setName(name);
         objPath = parentPath + "/" + o->name();
         if (!checkKeysAndPlace(o, j, {"template", "overrides"}, objPath, err)) return o;
@@ -270,7 +279,7 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
             return o;
         }
         for (const Json& k : kids) {
-            SceneObject* child = build(k, o, objPath, depth, err);
+            SceneObject* child = build(k, o, objPath, depth, nesting + 1, err);
             if (!err.empty() || !child) return o;
         }
     }
@@ -337,7 +346,7 @@ bool SceneLoader::buildScene(Runtime& rt, const Json& doc, const std::string& fi
     }
     Builder b(rt, file);
     for (const Json& oj : doc["objects"]) {
-        SceneObject* o = b.build(oj, nullptr, "", 0, err);
+        SceneObject* o = b.build(oj, nullptr, "", 0, 0, err);
         if (o) roots.push_back(o);
         if (!err.empty()) break;
     }
@@ -354,7 +363,7 @@ SceneObject* SceneLoader::buildObject(Runtime& rt, const Json& obj, const std::s
                                       std::string& err) {
     err.clear();
     Builder b(rt, file);
-    SceneObject* o = b.build(obj, nullptr, "", 0, err);
+    SceneObject* o = b.build(obj, nullptr, "", 0, 0, err);
     if (o && err.empty()) {
         // References inside a lone tree resolve from its root.
         for (auto& d : b.deferred_)

@@ -19,7 +19,12 @@ void Weapon::describe(eng::ClassInfo<Weapon>& c) {
 }
 REGISTER_RECORD(Weapon)
 
-void Weapon::useWeapon() { timesToUse = std::clamp(timesToUse - 1, 0, 1000); }
+void Weapon::useWeapon() { timesToUse = std::clamp(timesToUse - 1, 0, MaxUses); }
+
+void Weapon::addUses(int32_t extra) {
+    // Summed wide: a stored level near the int limit must not wrap the count negative.
+    timesToUse = static_cast<int32_t>(std::clamp<int64_t>(int64_t{timesToUse} + extra, 0, MaxUses));
+}
 
 void Weapon::onHitSomething() {
     if (degenerateType == DEGENERATETYPE::DEGENERATEONHIT) useWeapon();

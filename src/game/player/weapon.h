@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // A weapon as a record: configured on a weapon pickup, then shared by
 // reference with the fighter who holds it. Its damageObject is the swing's
 // attack; it wears with each use or each hit (degenerateType) and, when worn
@@ -27,6 +28,9 @@ struct Weapon {
     std::string breakSound;
 
     void useWeapon();
+    // Adds uses (the Durability attribute at pick-up), kept within 0..MaxUses.
+    void addUses(int32_t extra);
+    static constexpr int32_t MaxUses = 1000;
     // A swing of this weapon hit a target.
     void onHitSomething();
     // Spawns the remains at the hand model's position (nothing without a template).

@@ -53,7 +53,7 @@ void WeaponPickup::OnPickup(eng::SceneObject* player) {
 void WeaponPickup::GiveWeaponToPlayer(eng::SceneObject* player) {
     PlayerCombat* pc = player ? player->getComponent<PlayerCombat>() : nullptr;
     if (!pc || !weapon) return;
-    weapon->timesToUse += Attributes::Durability;
+    weapon->addUses(Attributes::Durability);
     pc->equipWeapon(weapon);
 }
 

@@ -25,7 +25,15 @@ namespace {
 
 std::string Attributes::KeyOf(AttributeType type) { return std::string("att_") + eng::enumName(type); }
 
-int Attributes::GetAtt(AttributeType type) { return eng::SettingsStore::getInt(KeyOf(type), 0); }
+int Attributes::GetAtt(AttributeType type) {
+    int level = eng::SettingsStore::getInt(KeyOf(type), 0);
+    if (level >= 0 && level <= MaxLevel) return level;
+    // A damaged or edited store: every effect stays within what the panel can give.
+    int clamped = level < 0 ? 0 : MaxLevel;
+    eng::Log::error("Attributes: stored " + KeyOf(type) + " = " + std::to_string(level) + " is not a level from 0 to " +
+                    std::to_string(MaxLevel) + "; using " + std::to_string(clamped));
+    return clamped;
+}
 
 void Attributes::InitData() {
     Life = GetAtt(AttributeType::Life);

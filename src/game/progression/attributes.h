@@ -21,9 +21,13 @@ public:
     static int32_t AttackSpeed;
     static int32_t Realm;
 
+    // The highest level any attribute can reach: stored levels outside
+    // 0..MaxLevel (a damaged store) are clamped when read, with an error line.
+    static constexpr int32_t MaxLevel = 100;
+
     // "att_" followed by the type's name ("att_Life", ...).
     static std::string KeyOf(AttributeType type);
-    // The stored level; 0 for a key never written.
+    // The stored level, clamped to 0..MaxLevel; 0 for a key never written.
     static int GetAtt(AttributeType type);
     // Loads the six mirrors from the store, in the order Life .. Realm.
     static void InitData();

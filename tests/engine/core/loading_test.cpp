@@ -372,3 +372,88 @@ TEST_F(Loading, ABrokenBuildListNamesBuildJsonAndKeepsNoScenes) {
         EXPECT_NE(log.errors()[0].find(c.mustName), std::string::npos) << log.errors()[0];
     }
 }
+
+// A reference inside a record or an array entry of a template survives any
+// override of that record or array by the instance: the override replaces the
+// memory the reference was queued for.
+TEST_F(Loading, TemplateReferencesInsideRecordsAndArraysSurviveOverrides) {
+    write("resources/Units/Armed.json", R"({"object": {"name": "Armed",
+        "components": [{"type": "Armory", "damage": {"inflictor": "@/", "amount": 1},
+                        "combo": [{"inflictor": "@/Hand", "amount": 2}], "holder": "@/Hand"}],
+        "children": [{"name": "Hand"}]}})");
+    struct Case {
+        const char* what;
+        const char* overrides;
+        bool comboKeepsTemplateRef;
+    };
+    const Case cases[] = {
+        {"array made longer", R"({":Armory": {"combo": [{"amount": 1}, {"amount": 2}, {"amount": 3}, {"amount": 4},
+            {"amount": 5}, {"amount": 6}, {"amount": 7}, {"amount": 8}, {"amount": 9}]}})", false},
+        {"array emptied", R"({":Armory": {"combo": []}})", false},
+        {"record replaced", R"({":Armory": {"damage": {"amount": 5}}})", true},
+        {"reference set to none", R"({":Armory": {"holder": null}})", true},
+    };
+    for (const auto& c : cases) {
+        std::string scene = std::string(R"({"objects": [{"template": "Units/Armed", "name": "Inst", "overrides": )") +
+                            c.overrides + "}]}";
+        ASSERT_TRUE(w.loadSceneJson(scene, "Arena")) << c.what;
+        auto* inst = w.find("Inst");
+        ASSERT_NE(inst, nullptr) << c.what;
+        auto* a = inst->getComponent<probe::Armory>();
+        auto* hand = inst->findChild("Hand");
+        EXPECT_EQ(a->damage.inflictor, inst) << c.what;
+        if (c.comboKeepsTemplateRef) {
+            ASSERT_EQ(a->combo.size(), 1u) << c.what;
+            EXPECT_EQ(a->combo[0].inflictor, hand) << c.what;
+        } else {
+            for (auto& h : a->combo) EXPECT_EQ(h.inflictor, nullptr) << c.what << ": the override's entries name no one";
+        }
+        if (std::string(c.what) == "reference set to none")
+            EXPECT_EQ(a->holder, nullptr) << "the override's null wins over the template's reference";
+        else
+            EXPECT_EQ(a->holder, hand) << c.what;
+    }
+}
+
+TEST_F(Loading, ObjectsNestedTooDeeplyAreALoadingErrorNotAStackOverflow) {
+    std::string deep = R"({"name": "Leaf"})";
+    for (int i = 0; i < 3000; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
+    std::string err = w.loadSceneError(R"({"objects": [)" + deep + "]}", "Deep");
+    EXPECT_NE(err.find("Deep"), std::string::npos) << err;
+    EXPECT_NE(err.find("nest deeper than"), std::string::npos) << err;
+    EXPECT_EQ(w.rt().objectCount(), 0u);
+
+    // The limit counts levels inside templates too.
+    std::string inner = R"({"name": "Leaf"})";
+    for (int i = 0; i < 100; ++i) inner = R"({"name": "T", "children": [)" + inner + "]}";
+    write("resources/Tall.json", R"({"object": )" + inner + "}");
+    std::string outer = R"({"template": "Tall"})";
+    for (int i = 0; i < 60; ++i) outer = R"({"name": "S", "children": [)" + outer + "]}";
+    err = w.loadSceneError(R"({"objects": [)" + outer + "]}", "Deep");
+    EXPECT_NE(err.find("nest deeper than"), std::string::npos) << err;
+
+    // A tree at a depth any rig has loads.
+    std::string fine = R"({"name": "Leaf"})";
+    for (int i = 0; i < 60; ++i) fine = R"({"name": "N", "children": [)" + fine + "]}";
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [)" + fine + "]}", "Fine"));
+}
+
+// Hierarchies made in code have no load limit: the transform walks them in loops.
+TEST(DeepHierarchy, TransformsOfAVeryDeepChainUpdateWithoutRecursion) {
+    test::TestWorld w;
+    constexpr int N = 60000;
+    std::vector<SceneObject*> chain;
+    chain.reserve(N);
+    for (int i = 0; i < N; ++i) {
+        auto* o = SceneObject::create("N");
+        o->transform().setLocalPosition(Vec3(0, 1, 0));
+        if (i > 0) o->transform().setParent(&chain.back()->transform(), false);
+        chain.push_back(o);
+    }
+    EXPECT_FLOAT_EQ(chain.back()->transform().position().y, static_cast<float>(N));
+    chain.front()->transform().setLocalPosition(Vec3(2, 1, 0));  // marks the whole chain
+    EXPECT_FLOAT_EQ(chain.back()->transform().position().x, 2.f);
+    EXPECT_FLOAT_EQ(chain[N / 2]->transform().position().y, static_cast<float>(N / 2 + 1));
+    // Taken apart leaf first, so tearing the world down does not walk the chain either.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->transform().setParent(nullptr, false);
+}

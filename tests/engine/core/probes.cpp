@@ -42,7 +42,12 @@ REGISTER_COMPONENT(SelfDestroyer)
 
 void Spawner::describe(eng::ClassInfo<Spawner>&) {}
 
+void Armory::describe(eng::ClassInfo<Armory>& c) {
+    c.field("damage", &Armory::damage).field("combo", &Armory::combo).field("holder", &Armory::holder);
+}
+
 REGISTER_COMPONENT(Spawner)
+REGISTER_COMPONENT(Armory)
 REGISTER_COMPONENT(Recorder)
 REGISTER_COMPONENT(Receiver)
 REGISTER_COMPONENT(Settings)

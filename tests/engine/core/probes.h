@@ -83,6 +83,21 @@ public:
     eng::Ref<eng::SceneObject> weakTarget;
 };
 
+// A record that holds a reference, kept alone and in a list (as attack records do).
+struct Hit {
+    eng::SceneObject* inflictor = nullptr;
+    int amount = 0;
+    static void describe(eng::ClassInfo<Hit>& c) { c.field("inflictor", &Hit::inflictor).field("amount", &Hit::amount); }
+};
+
+class Armory : public eng::Component {
+    COMPONENT(Armory)
+public:
+    Hit damage;
+    std::vector<Hit> combo;
+    eng::SceneObject* holder = nullptr;
+};
+
 // Routines for the scheduler tests.
 class Walker : public eng::Component {
     COMPONENT(Walker)

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -122,5 +126,131 @@ TEST_F(Settings, CorruptOrTruncatedFileStartsEmptyWithAnErrorLine) {
         SettingsStore::reload();
         EXPECT_EQ(SettingsStore::getInt("a"), 5);
         fs::remove(file + ".corrupt");
+    }
+}
+
+// Root reads any file, so "cannot be read" is shown with a folder where the file should be.
+TEST_F(Settings, AnExistingFileThatCannotBeReadIsNeverOverwritten) {
+    fs::create_directories(file);
+    std::ofstream(fs::path(file) / "inside") << "kept";
+    LogCapture log;
+    SettingsStore::setFile(file);
+    ASSERT_TRUE(log.hasErrors());
+    EXPECT_NE(log.errors()[0].find("cannot be read"), std::string::npos) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("not a regular file"), std::string::npos) << "the reason: " << log.errors()[0];
+    SettingsStore::setInt("a", 1);
+    EXPECT_FALSE(SettingsStore::save());
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(fs::exists(fs::path(file) / "inside"));
+    EXPECT_EQ(SettingsStore::getInt("a"), 1) << "the value is still held for this run";
+}
+
+TEST_F(Settings, ABadValueDropsOnlyItsKeyAndIsNamed) {
+    std::ofstream(file) << R"({"version": 1, "values": {"good": {"int": 3}, "text": {"int": "x"}, "huge": {"int": 1e30},
+        "wide": {"int": 4294967297}, "nan": {"float": null}, "typeless": {}, "ratio": {"float": 0.25}, "name": {"string": "李"}}})";
+    LogCapture log;
+    SettingsStore::setFile(file);
+    EXPECT_EQ(SettingsStore::getInt("good"), 3);
+    EXPECT_FLOAT_EQ(SettingsStore::getFloat("ratio"), 0.25f);
+    EXPECT_EQ(SettingsStore::getString("name"), "李");
+    for (const char* bad : {"text", "huge", "wide", "nan", "typeless"}) {
+        EXPECT_FALSE(SettingsStore::hasKey(bad)) << bad;
+        EXPECT_TRUE(log.contains(std::string("\"") + bad + "\"")) << bad << " is not named";
+    }
+    EXPECT_TRUE(fs::exists(file + ".corrupt")) << "the file as it was is kept beside";
+}
+
+TEST_F(Settings, EveryCorruptionKeepsItsOwnCopy) {
+    const char* damaged[] = {"first damage", "second damage", "third damage"};
+    for (const char* text : damaged) {
+        std::ofstream(file, std::ios::trunc) << text;
+        LogCapture log;
+        SettingsStore::setFile(file);
+        EXPECT_TRUE(log.hasErrors()) << text;
+    }
+    auto read = [](const std::string& f) {
+        std::ifstream in(f);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(file + ".corrupt"), "first damage");
+    EXPECT_EQ(read(file + ".corrupt.1"), "second damage");
+    EXPECT_EQ(read(file + ".corrupt.2"), "third damage");
+}
+
+TEST_F(Settings, ValuesJsonCannotHoldAreRefusedWithAnErrorLine) {
+    SettingsStore::setFile(file);
+    SettingsStore::setFloat("volume", 0.5f);
+    SettingsStore::setString("who", "ok");
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"NaN", [] { SettingsStore::setFloat("volume", std::nanf("")); }, "volume"},
+        {"infinity", [] { SettingsStore::setFloat("volume", std::numeric_limits<float>::infinity()); }, "volume"},
+        {"bad UTF-8 value", [] { SettingsStore::setString("who", "\xff\xfe"); }, "who"},
+        {"cut UTF-8 value", [] { SettingsStore::setString("who", "\xe6\x9d"); }, "who"},
+        {"bad UTF-8 key", [] { SettingsStore::setInt("k\xc0\x80", 1); }, "k"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_NO_THROW(c.set()) << c.what;
+        EXPECT_TRUE(log.hasErrors()) << c.what;
+        EXPECT_TRUE(SettingsStore::save()) << c.what;
+    }
+    LogCapture log;
+    SettingsStore::reload();
+    EXPECT_FALSE(log.hasErrors()) << "the saved file loads cleanly: " << (log.hasErrors() ? log.errors()[0] : "");
+    EXPECT_FLOAT_EQ(SettingsStore::getFloat("volume"), 0.5f);
+    EXPECT_EQ(SettingsStore::getString("who"), "ok");
+}
+
+TEST_F(Settings, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string stale = file + ".tmp." + std::to_string(gone);
+    std::string live = file + ".tmp." + std::to_string(::getppid());  // a process that is still running
+    std::ofstream(stale) << "{\"values\": {";
+    std::ofstream(live) << "{\"values\": {";
+    SettingsStore::setFile(file);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "a save still under way is left alone";
+}
+
+TEST_F(Settings, TheLastResortFolderIsPrivateOrRefused) {
+    struct Env {
+        const char* name;
+        std::string value;
+        bool had;
+    } env[] = {{"HOME", "", false}, {"XDG_DATA_HOME", "", false}, {"TMPDIR", "", false}};
+    for (auto& e : env)
+        if (const char* v = std::getenv(e.name)) e.value = v, e.had = true;
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("TMPDIR", dir.c_str(), 1);
+    fs::path folder = dir / ("brawler-" + std::to_string(::getuid()));
+
+    SettingsStore::setFile("");
+    EXPECT_EQ(SettingsStore::file(), (folder / "settings.json").string());
+    SettingsStore::setInt("a", 2);
+    EXPECT_TRUE(fs::exists(folder / "settings.json"));
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A folder others can write: refused, kept in memory, said so.
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);
+    {
+        LogCapture log;
+        SettingsStore::setFile("");
+        EXPECT_TRUE(log.contains("private")) << (log.hasErrors() ? log.errors()[0] : "no error");
+        EXPECT_FALSE(SettingsStore::save());
+    }
+    EXPECT_FALSE(fs::exists(folder / "settings.json"));
+    for (auto& e : env) {
+        if (e.had) ::setenv(e.name, e.value.c_str(), 1);
+        else ::unsetenv(e.name);
     }
 }

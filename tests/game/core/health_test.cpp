@@ -154,8 +154,8 @@ TEST_F(HealthTest, HealthTooLargeForItsBarsIsCutToFitAndReported) {
         {"Player", 1000000, 6, 3, 1000006, 0},  // large but fitting: untouched
     };
     for (auto c : cases) {
-        eng::SettingsStore::setInt("att_Life", c.life);
-        game::Attributes::InitData();
+        // Set on the mirror itself: the store clamps what it hands out, the health guard must hold for any level.
+        game::Attributes::Life = c.life;
         size_t errorsBefore = w.errors().size();
         auto* h = unit("Big", "\"MaxHp\": " + std::to_string(c.maxHp) + ", \"HpNumber\": " + std::to_string(c.bars),
                        c.tag);
@@ -171,8 +171,7 @@ TEST_F(HealthTest, HealthTooLargeForItsBarsIsCutToFitAndReported) {
 }
 
 TEST_F(HealthTest, ANegativeStoredLifeLevelThatEmptiesThePlayerIsReported) {
-    eng::SettingsStore::setInt("att_Life", -50);  // a broken settings file
-    game::Attributes::InitData();
+    game::Attributes::Life = -50;  // past the store's clamp: the health guard holds on its own
     auto* h = unit("Hero", "\"MaxHp\": 20", "Player");
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(w.errors().size(), 1u);

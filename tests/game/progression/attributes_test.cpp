@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/data/settings_store.h"
+#include "game/player/weapon.h"
 #include "game/progression/attributes.h"
 #include "support/test_world.h"
 
@@ -73,6 +74,39 @@ TEST_F(AttributesTest, LevelsResetWithEachNewRuntime) {
     eng::Runtime fresh;
     EXPECT_EQ(Attributes::Power, 0);
     EXPECT_EQ(Attributes::Realm, 0);
+}
+
+// A damaged or edited store cannot hand the game a level the panel never
+// gives: the Speed factor would fling the fighter, the Durability sum overflow.
+TEST_F(AttributesTest, StoredLevelsOutOfRangeAreClampedWithAnErrorLine) {
+    struct Case {
+        int stored, loaded;
+        bool reported;
+    } cases[] = {{2147483647, Attributes::MaxLevel, true}, {-2147483647 - 1, 0, true}, {-1, 0, true},
+                 {Attributes::MaxLevel + 1, Attributes::MaxLevel, true}, {Attributes::MaxLevel, Attributes::MaxLevel, false},
+                 {0, 0, false}, {7, 7, false}};
+    for (auto c : cases) {
+        w.log().clear();
+        SettingsStore::setInt("att_Speed", c.stored);
+        SettingsStore::setInt("att_Durability", c.stored);
+        Attributes::InitData();
+        EXPECT_EQ(Attributes::Speed, c.loaded) << c.stored;
+        EXPECT_EQ(Attributes::Durability, c.loaded) << c.stored;
+        EXPECT_EQ(w.log().contains("att_Speed"), c.reported) << c.stored;
+        EXPECT_LE(Attributes::SpeedFactor(), static_cast<float>(Attributes::MaxLevel / 10 + 1));
+    }
+}
+
+TEST_F(AttributesTest, WeaponUsesAddedFromDurabilityStayInRange) {
+    struct Case {
+        int start, extra, expected;
+    } cases[] = {{5, 3, 8}, {5, 2147483647, game::Weapon::MaxUses}, {5, -2147483647 - 1, 0}, {999, 5, game::Weapon::MaxUses}};
+    for (auto c : cases) {
+        game::Weapon weapon;
+        weapon.timesToUse = c.start;
+        weapon.addUses(c.extra);
+        EXPECT_EQ(weapon.timesToUse, c.expected) << c.start << " + " << c.extra;
+    }
 }
 
 }  // namespace
