@@ -15,9 +15,13 @@ TestWorld::TestWorld(uint64_t seed) {
     eng::SettingsStore::useMemoryOnly();
     eng::Log::setConsole(false);
     eng::SceneLoader::install(rt_);
+    eng::Analytics::setSink([events = analytics_](const eng::AnalyticsEvent& e) { events->push_back(e); });
 }
 
-TestWorld::~TestWorld() { eng::Log::setConsole(true); }
+TestWorld::~TestWorld() {
+    eng::Analytics::setSink({});
+    eng::Log::setConsole(true);
+}
 
 bool TestWorld::loadScene(const std::string& name) {
     std::string err;

@@ -3,10 +3,12 @@
 // settings kept in memory, captured log lines, and helpers to load scenes and
 // step frames or seconds.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/analytics.h"
 
 namespace test {
 
@@ -19,6 +21,8 @@ public:
 
     eng::Runtime& rt() { return rt_; }
     eng::LogCapture& log() { return log_; }
+    // The analytics hits sent since the world was made (none reach a file).
+    const std::vector<eng::AnalyticsEvent>& analytics() const { return *analytics_; }
 
     // Loads a scene of the build by name, or inline JSON ({"objects": [...]}).
     // Fails the current test (and returns false) when it cannot be loaded.
@@ -39,6 +43,7 @@ public:
 private:
     eng::Runtime rt_;
     eng::LogCapture log_;
+    std::shared_ptr<std::vector<eng::AnalyticsEvent>> analytics_ = std::make_shared<std::vector<eng::AnalyticsEvent>>();
 };
 
 }  // namespace test

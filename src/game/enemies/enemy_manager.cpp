@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_wave_system.h"
 
 namespace game {
 
@@ -42,16 +43,16 @@ void EnemyManager::getActiveEnemies() {
 }
 
 int32_t EnemyManager::MaxEnemyAttacking() {
-    // The wave system's MaxAttackers decides when the level has one.
+    if (const EnemyWaveSystem* waves = EnemyWaveSystem::findActive()) return waves->MaxAttackers;
     return DefaultMaxAttackers;
 }
 
 void EnemyManager::SetEnemyTactics() {
     getActiveEnemies();
+    const int32_t attackers = MaxEnemyAttacking();
     for (size_t i = 0; i < activeEnemies.size(); ++i) {
         if (EnemyAI* ai = aiOf(activeEnemies[i].get()))
-            ai->enemyTactic = static_cast<int32_t>(i) < MaxEnemyAttacking() ? ENEMYTACTIC::ENGAGE
-                                                                            : ENEMYTACTIC::KEEPMEDIUMDISTANCE;
+            ai->enemyTactic = static_cast<int32_t>(i) < attackers ? ENEMYTACTIC::ENGAGE : ENEMYTACTIC::KEEPMEDIUMDISTANCE;
     }
 }
 

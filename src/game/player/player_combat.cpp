@@ -36,11 +36,12 @@ namespace {
     return true;
 }();
 
-void shakeMainCamera(float intensity) {
+}  // namespace
+
+void PlayerCombat::shakeMainCamera(float intensity) {
     if (eng::Camera* cam = eng::Camera::main())
         if (auto* shake = cam->getComponent<CamShake>()) shake->Shake(intensity);
 }
-}  // namespace
 
 void PlayerCombat::describe(eng::ClassInfo<PlayerCombat>& c) {
     c.field("weaponBone", &PlayerCombat::weaponBone)
@@ -89,6 +90,8 @@ void PlayerCombat::describe(eng::ClassInfo<PlayerCombat>& c) {
         .operation("useCurrentWeapon", &PlayerCombat::useCurrentWeapon)
         .operation("Death", &PlayerCombat::Death)
         .routine("JumpKickInProgress", &PlayerCombat::JumpKickInProgress)
+        .routine("KnockDownSequence", &PlayerCombat::KnockDownSequence)
+        .routine("ReStartLevel", &PlayerCombat::ReStartLevel)
         .routine("destroyCurrentWeapon", &PlayerCombat::destroyCurrentWeapon);
 }
 REGISTER_COMPONENT(PlayerCombat)
@@ -138,6 +141,7 @@ void PlayerCombat::setState(UNITSTATE s) {
 
 void PlayerCombat::Update() {
     if (UnitAnimator* a = animator.get()) isGrounded = a->GetAnimatorBool("isGrounded");
+    if (!isDead && isGrounded && containsState(DefendStates, state())) Defend(InputManager::defendKeyDown);
 }
 
 void PlayerCombat::FixedUpdate() {
@@ -465,43 +469,6 @@ eng::Routine PlayerCombat::destroyCurrentWeapon(float delay) {
     if (eng::SceneObject* model = w->playerHandModel.get()) eng::SceneObject::destroy(model);
     w->playerHandModel = nullptr;
     if (currentWeapon == w) currentWeapon.reset();
-}
-
-// ---- being hit ---------------------------------------------------------------------------
-
-void PlayerCombat::Hit(const DamageObject& d) {
-    const float now = eng::Time::time();
-    if (now < LastHitTime + hitThreshold) return;
-    if (!containsState(HitableStates, state())) return;
-    cancelInvokes();
-    LastHitTime = now;
-    UnitAnimator* a = animator.get();
-    if (a) a->ShowHitEffect();
-    if (auto* health = getComponent<HealthSystem>()) {
-        health->SubstractHealth(d.damage);
-        if (health->isDead()) return;
-    }
-    if (a) a->SetAnimatorTrigger(eng::Random::range(1, 3) == 1 ? "Hit1" : "Hit2");
-    SetVelocity({0, 0, 0});
-    setState(UNITSTATE::HIT);
-    const eng::Vec3 voiceAt = transform().position() + eng::Vec3(0, 1, 0);
-    GlobalAudioPlayer::PlaySFXAtPosition(d.hitSFX, voiceAt);
-    GlobalAudioPlayer::PlaySFXAtPosition(hitVoiceSFX, voiceAt);
-    invoke("Ready", hitRecoveryTime);
-}
-
-void PlayerCombat::Death() {
-    if (isDead) return;
-    isDead = true;
-    stopAllRoutines();
-    cancelInvokes();
-    if (UnitAnimator* a = animator.get()) {
-        a->stopAllRoutines();
-        a->SetAnimatorBool("Death", true);
-    }
-    SetVelocity({0, 0, 0});
-    GlobalAudioPlayer::PlaySFXAtPosition(DeathVoiceSFX, transform().position() + eng::Vec3(0, 1, 0));
-    EnemyManager::PlayerHasDied();
 }
 
 }  // namespace game

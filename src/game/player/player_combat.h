@@ -10,8 +10,10 @@
 // The ground attacks look at the enemy registry (EnemyManager) for the
 // nearest enemy lying in front. Touching a piece of experience collects it.
 //
-// Being hit is kept to the plain case here: a hit in a hittable state costs
-// health and plays a hit reaction; blocking and knock-downs are not handled.
+// The receiving side (player_defence.cpp): holding defend blocks attacks
+// from the front, a landed hit costs health and plays a hit reaction, a
+// heavy hit, a hit in the air or a quick run of hits knocks the fighter
+// down, and death leads to the "GameOver" screen after a wait and a fade.
 #include <memory>
 #include <vector>
 
@@ -132,14 +134,24 @@ public:
     eng::Routine destroyCurrentWeapon(float delay);
     Weapon* GetCurrentWeapon() const { return currentWeapon.get(); }
 
-    // Being hit (the plain case) and dying.
+    // Defence, being hit, knock-down and dying.
+    void Defend(bool defend);
+    void Defend(const DamageObject& d);
     void Hit(const DamageObject& d) override;
+    void UpdateHitCounter();
+    eng::Routine KnockDownSequence(eng::SceneObject* inflictor);
     void Death();
+    eng::Routine ReStartLevel();
+
+    // What ReStartLevel waits before the fade, and the fade's length.
+    static constexpr float GameOverDelay = 2.0f;
+    static constexpr float GameOverFade = 1.3f;
 
     UNITSTATE state() const;
 
 private:
     void setState(UNITSTATE s);
+    static void shakeMainCamera(float intensity);
     // Picks the chain entry a fresh press plays; `buffered` is that chain's buffer flag.
     int32_t nextChainEntry(bool buffered, size_t chainLength) const;
     void startJumpKick();

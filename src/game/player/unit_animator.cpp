@@ -1,5 +1,7 @@
 #include "game/player/unit_animator.h"
 
+#include "game/enemies/projectile_spawn_pos.h"
+
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -11,6 +13,8 @@
 #include "game/core/math_utilities.h"
 #include "game/fx/cam_shake.h"
 #include "game/fx/global_audio_player.h"
+#include "game/enemies/projectile.h"
+#include "game/enemies/projectile_spawn_pos.h"
 #include "game/player/player_combat.h"
 
 namespace game {
@@ -179,8 +183,10 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
     eng::SceneObject* parent = gameObject()->parent();
     PlayerCombat* pc = parent ? parent->getComponent<PlayerCombat>() : nullptr;
     if (!pc) return;
-    // Projectiles are placed at the hand; they carry no direction or damage
-    // settings of their own yet.
+    if (auto* p = projectile->getComponent<Projectile>()) {
+        p->direction = pc->currentDirection;
+        if (const Weapon* w = pc->GetCurrentWeapon()) p->damage = w->damageObject;
+    }
     eng::SceneObject* bone = pc->weaponBone.get();
     if (!bone) return;
     eng::SceneObject* marker = nullptr;
@@ -188,7 +194,7 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
     while (!open.empty() && !marker) {
         eng::SceneObject* o = open.back();
         open.pop_back();
-        if (o->getComponent("ProjectileSpawnPos")) {
+        if (o->getComponent<ProjectileSpawnPos>()) {
             marker = o;
             break;
         }

@@ -1,0 +1,229 @@
+#include "game/enemies/enemy_wave_system.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/platform/analytics.h"
+#include "engine/render/camera.h"
+#include "game/core/scene_search.h"
+#include "game/core/ui_manager_base.h"
+#include "game/enemies/area_collider_trigger.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_manager.h"
+#include "game/fx/cam_slow_motion_delay.h"
+#include "game/fx/camera_follow.h"
+#include "game/player/player_combat.h"
+
+namespace game {
+
+void EnemyWaveSystem::describe(eng::ClassInfo<EnemyWaveSystem>& c) {
+    c.field("MaxAttackers", &EnemyWaveSystem::MaxAttackers)
+        .field("EnemyWaves", &EnemyWaveSystem::EnemyWaves)
+        .field("currentWave", &EnemyWaveSystem::currentWave)
+        .field("activateSlowMotionOnLastHit", &EnemyWaveSystem::activateSlowMotionOnLastHit)
+        .field("effectDuration", &EnemyWaveSystem::effectDuration)
+        .field("loadNewLevel", &EnemyWaveSystem::loadNewLevel)
+        .field("levelName", &EnemyWaveSystem::levelName)
+        .operation("StartNewWave", &EnemyWaveSystem::StartNewWave)
+        .operation("SetEnemyTactics", &EnemyWaveSystem::SetEnemyTactics)
+        .routine("LevelComplete", &EnemyWaveSystem::LevelComplete);
+}
+REGISTER_COMPONENT(EnemyWaveSystem)
+
+namespace {
+// The first component of class `name` on an active object of the loaded
+// scenes (the hand pointer belongs to the user interface, which the enemies
+// reach by name).
+eng::Component* findByClassName(const char* name) {
+    eng::Runtime* rt = eng::Runtime::current();
+    if (!rt) return nullptr;
+    std::vector<eng::SceneObject*> open;
+    for (auto* r : rt->roots())
+        if (r->activeInHierarchy() && !r->markedForDestroy()) open.push_back(r);
+    while (!open.empty()) {
+        eng::SceneObject* o = open.back();
+        open.pop_back();
+        if (eng::Component* c = o->getComponent(name))
+            if (c->isActiveAndEnabled()) return c;
+        for (auto* k : o->children())
+            if (k->activeInHierarchy()) open.push_back(k);
+    }
+    return nullptr;
+}
+
+// Destroys every object tagged "Player" in the loaded scenes.
+void destroyPlayers() {
+    eng::Runtime* rt = eng::Runtime::current();
+    if (!rt) return;
+    std::vector<eng::SceneObject*> open(rt->roots().begin(), rt->roots().end());
+    while (!open.empty()) {
+        eng::SceneObject* o = open.back();
+        open.pop_back();
+        if (o->compareTag("Player")) {
+            eng::SceneObject::destroy(o);
+            continue;
+        }
+        for (auto* k : o->children()) open.push_back(k);
+    }
+}
+
+void handPointer(const char* operation) {
+    if (eng::Component* hand = findByClassName("HandPointer")) hand->call(operation);
+}
+}  // namespace
+
+EnemyWaveSystem* EnemyWaveSystem::findActive() { return findActiveComponent<EnemyWaveSystem>(); }
+
+std::string EnemyWaveSystem::ProgressText(float percent) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f %%", static_cast<double>(percent));
+    return buf;
+}
+
+void EnemyWaveSystem::Awake() {
+    int count = 0;
+    if (eng::Runtime* rt = eng::Runtime::current()) count = static_cast<int>(rt->findObjectsOfType<EnemyAI>().size());
+    StartAllEnemyCount = CurrentAllEnemyCount = static_cast<float>(count);
+    if (enabled()) DisableAllEnemies();
+}
+
+void EnemyWaveSystem::OnEnable() {
+    destroySub_ = EnemyActions::OnUnitDestroy.subscribe([this](eng::SceneObject* g) { onUnitDestroy(g); });
+}
+
+void EnemyWaveSystem::OnDisable() {
+    EnemyActions::OnUnitDestroy.unsubscribe(destroySub_);
+    destroySub_ = 0;
+}
+
+void EnemyWaveSystem::DisableAllEnemies() {
+    auto hide = [](EnemyWave::ObjectList& list) {
+        std::erase_if(list, [](const eng::Ref<eng::SceneObject>& e) { return !e.get(); });
+        for (auto& e : list) e->setActive(false);
+    };
+    for (EnemyWave& w : EnemyWaves) {
+        hide(w.EnemyList);
+        hide(w.EnemySpawnList);
+        hide(w.BossList);
+    }
+}
+
+void EnemyWaveSystem::Start() {
+    UI = UIManagerBase::findActive();
+    // Without a progress bar the level is still played; only its progress is not shown.
+    if (!UI)
+        eng::Log::error("EnemyWaveSystem on '" + gameObject()->name() + "': there is no screen manager in the scene");
+    else if (!UI->SetLevelProgress(0, "0 %"))
+        eng::Log::error("EnemyWaveSystem on '" + gameObject()->name() +
+                        "': the screen manager has no level progress bar or text");
+    currentWave = 0;
+    UpdateAreaColliders();
+    StartNewWave();
+}
+
+void EnemyWaveSystem::StartNewWave() {
+    handPointer("DeActivateHandPointer");
+    if (currentWave < 0 || currentWave >= static_cast<int32_t>(EnemyWaves.size())) return;
+    EnemyWave& wave = EnemyWaves[static_cast<size_t>(currentWave)];
+    for (auto& e : wave.EnemyList)
+        if (eng::SceneObject* o = e.get()) o->setActive(true);
+    for (auto& e : wave.BossList)
+        if (eng::SceneObject* o = e.get()) o->setActive(true);
+    invoke("SetEnemyTactics", TacticsDelay);
+}
+
+void EnemyWaveSystem::SetEnemyTactics() { EnemyManager::SetEnemyTactics(); }
+
+void EnemyWaveSystem::UpdateAreaColliders() {
+    const auto waves = static_cast<int32_t>(EnemyWaves.size());
+    if (currentWave > 0 && currentWave - 1 < waves) {
+        if (eng::BoxCollider* prev = EnemyWaves[static_cast<size_t>(currentWave - 1)].AreaCollider.get()) {
+            prev->setEnabled(true);
+            prev->setIsTrigger(true);
+            auto* trigger = prev->gameObject()->addComponent<AreaColliderTrigger>();
+            trigger->EnemyWaveSystem = this;
+        }
+    }
+    eng::BoxCollider* area = nullptr;
+    if (currentWave >= 0 && currentWave < waves) area = EnemyWaves[static_cast<size_t>(currentWave)].AreaCollider.get();
+    if (area) area->gameObject()->setActive(true);
+    if (CameraFollow* cam = findActiveComponent<CameraFollow>()) cam->CurrentAreaCollider = area;
+    handPointer("ActivateHandPointer");
+}
+
+void EnemyWaveSystem::onUnitDestroy(eng::SceneObject* g) {
+    if (currentWave < 0 || currentWave >= static_cast<int32_t>(EnemyWaves.size())) return;
+    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0, false);
+
+    CurrentAllEnemyCount -= 1;
+    // An empty level has nothing to make progress on: it stands at 100 %.
+    float progress = 100;
+    if (StartAllEnemyCount > 0) progress = (StartAllEnemyCount - CurrentAllEnemyCount) * 100 / StartAllEnemyCount;
+    PlayerCombat::progress = progress;
+    if (UIManagerBase* ui = UI.get()) ui->SetLevelProgress(progress / 100, ProgressText(progress));
+
+    EnemyWave& wave = EnemyWaves[static_cast<size_t>(currentWave)];
+    wave.RemoveEnemyFromWave(g);
+    if (wave.waveComplete()) {
+        ++currentWave;
+        if (allWavesCompleted())
+            startRoutine(LevelComplete(), "LevelComplete");
+        else
+            UpdateAreaColliders();
+        return;
+    }
+
+    const int n = wave.spawnMaxCount <= 1 ? 1 : eng::Random::range(1, wave.spawnMaxCount);
+    for (int i = 0; i < n; ++i) bringInReinforcement(wave);
+}
+
+void EnemyWaveSystem::bringInReinforcement(EnemyWave& wave) {
+    if (!wave.EnemyList.empty() || wave.EnemySpawnList.empty() || wave.EnemySpawnedList.size() >= MaxSpawned) return;
+    const int pick = eng::Random::range(0, static_cast<int>(wave.EnemySpawnList.size()));
+    eng::Ref<eng::SceneObject> ref = wave.EnemySpawnList[static_cast<size_t>(pick)];
+    eng::SceneObject* e = ref.get();
+    wave.RemoveEnemyFromWave(e);
+    if (!e) return;  // gone since the level started: nothing to bring in
+    wave.EnemySpawnedList.push_back(ref);
+    e->setActive(true);
+    if (auto* ai = e->getComponent<EnemyAI>()) ai->sightDistance = SpawnSightDistance;
+    const float o = eng::Random::value() < 0.5f ? eng::Random::range(SpawnMinOffset, SpawnMaxOffset)
+                                                 : eng::Random::range(-SpawnMaxOffset, -SpawnMinOffset);
+    float camX = e->transform().position().x;
+    if (eng::Camera* cam = eng::Camera::main()) camX = cam->transform().position().x;
+    const eng::Vec3 p = e->transform().position();
+    e->transform().setPosition({camX + o, p.y, p.z});
+}
+
+bool EnemyWaveSystem::allWavesCompleted() const {
+    for (const EnemyWave& w : EnemyWaves)
+        if (!w.waveComplete()) return false;
+    return true;
+}
+
+eng::Routine EnemyWaveSystem::LevelComplete() {
+    if (activateSlowMotionOnLastHit)
+        if (eng::Camera* cam = eng::Camera::main())
+            if (auto* slow = cam->getComponent<CamSlowMotionDelay>()) {
+                slow->StartSlowMotionDelay(effectDuration);
+                co_await eng::WaitForSeconds(effectDuration);
+            }
+    co_await eng::WaitForSeconds(1.0f);
+    if (UIManagerBase* ui = UI.get()) {
+        ui->FadeOut(2.0f, 0);
+        co_await eng::WaitForSeconds(2.0f);
+    }
+    destroyPlayers();
+    if (!loadNewLevel) {
+        if (UIManagerBase* ui = UI.get()) {
+            ui->DisableAllScreens();
+            ui->ShowMenu("LevelComplete", true);
+        }
+    } else if (!levelName.empty()) {
+        if (eng::Runtime* rt = eng::Runtime::current()) rt->loadScene(levelName);
+    }
+}
+
+}  // namespace game

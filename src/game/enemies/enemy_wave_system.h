@@ -1,0 +1,72 @@
+#pragma once
+// The level's waves. At creation it counts the level's enemies and hides
+// every wave's enemies; at the first frame it starts the first wave. Each
+// enemy removal counts toward the level's progress (bar and percentage on
+// the screen manager), sends an analytics event, brings in reinforcements
+// once the wave's regular enemies are gone, and when the wave is beaten
+// turns its area into a trigger that starts the next wave as the fighter
+// walks in. After the last wave: an optional slow motion, a fade, and the
+// "LevelComplete" screen or the next level.
+//
+// The level places this object after its enemies, so that the count and
+// the hiding at creation see them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+#include "game/enemies/enemy_wave.h"
+
+namespace game {
+
+class UIManagerBase;
+
+class EnemyWaveSystem : public eng::Component {
+    COMPONENT(EnemyWaveSystem)
+public:
+    float StartAllEnemyCount = 0;
+    float CurrentAllEnemyCount = 0;
+    int32_t MaxAttackers = 3;
+    std::vector<EnemyWave> EnemyWaves;
+    int32_t currentWave = 0;
+    bool activateSlowMotionOnLastHit = false;
+    float effectDuration = 1.5f;
+    bool loadNewLevel = false;
+    std::string levelName;
+    eng::Ref<UIManagerBase> UI;
+
+    // Reinforcements: how far to either side of the camera they appear, how
+    // far they see, and how many may be alive at once.
+    static constexpr float SpawnMinOffset = 10.0f;
+    static constexpr float SpawnMaxOffset = 15.0f;
+    static constexpr float SpawnSightDistance = 50.0f;
+    static constexpr size_t MaxSpawned = 4;
+    static constexpr float TacticsDelay = 0.1f;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    void StartNewWave();
+    void onUnitDestroy(eng::SceneObject* g);
+    void SetEnemyTactics();
+
+    // The progress text for a percentage: one decimal digit and " %".
+    static std::string ProgressText(float percent);
+    // The wave system of the loaded scenes, or null.
+    static EnemyWaveSystem* findActive();
+
+private:
+    void DisableAllEnemies();
+    void UpdateAreaColliders();
+    bool allWavesCompleted() const;
+    eng::Routine LevelComplete();
+    void bringInReinforcement(EnemyWave& wave);
+
+    eng::Event<eng::SceneObject*>::Id destroySub_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,223 @@
+// Level props and hazards: breakable props and their drops, the kill box,
+// projectiles, timed objects, scatter groups and the automatic attacker.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../common/probes.h"
+#include "enemy_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/analytics.h"
+#include "game/enemies/auto_attack.h"
+#include "game/enemies/box_random_position.h"
+#include "game/player/unit_animator.h"
+#include "game/player/weapon.h"
+#include "game/enemies/breakable_object.h"
+#include "game/enemies/kill_box.h"
+#include "game/enemies/projectile.h"
+
+using namespace game;
+
+namespace enemytest {
+namespace {
+
+int countNamed(test::TestWorld& w, const std::string& name) {
+    int n = 0;
+    for (auto* r : w.rt().roots())
+        if (r->name() == name && !r->markedForDestroy()) ++n;
+    return n;
+}
+
+// A crate at x -3 that drops a health pickup with the given chance.
+std::string crate(float chance, bool destroyOnHit = false) {
+    return R"({"name": "Crate", "position": [-3, 0.4, -1], "components": [{"type": "BoxCollider"},
+        {"type": "BreakableObject", "hitSFX": "PunchHit", "destroyedGO": "Effects/DustLand",
+         "spawnItems": ["Drops/Health"], "spawnChance": )" +
+           std::to_string(chance) + R"(, "destroyOnHit": )" + (destroyOnHit ? "true" : "false") + "}]}";
+}
+
+struct ChanceCase {
+    const char* name;
+    float chance;
+    int minDrops, maxDrops;  // of 100 hits
+    friend void PrintTo(const ChanceCase& c, std::ostream* os) { *os << c.name; }
+};
+class Drops : public Strip, public ::testing::WithParamInterface<ChanceCase> {};
+
+TEST_P(Drops, SpawnChanceIsAPercentOfHits) {
+    const ChanceCase& c = GetParam();
+    load(crate(c.chance));
+    auto* prop = w.find("Crate")->getComponent<BreakableObject>();
+    EXPECT_EQ(w.find("Crate")->layer(), eng::Layers::nameToLayer("DestroyableObject"));
+    for (int i = 0; i < 100; ++i) prop->Hit(attack(1));
+    const int drops = countNamed(w, "HealthPickup");
+    EXPECT_GE(drops, c.minDrops);
+    EXPECT_LE(drops, c.maxDrops);
+    // Not destroyed on hit: a broken version for every hit, and the prop stays.
+    EXPECT_EQ(countNamed(w, "DustLand"), 100);
+    EXPECT_NE(w.find("Crate"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Drops,
+                         ::testing::Values(ChanceCase{"Always", 100, 100, 100}, ChanceCase{"Never", 0, 0, 0},
+                                           ChanceCase{"Thirty", 30, 15, 45}),
+                         CaseName());
+
+TEST_F(Strip, ADroppedItemPopsUpAndAPropDestroyedOnHitGoes) {
+    load(crate(100, true));
+    w.find("Crate")->getComponent<BreakableObject>()->Hit(attack(1));
+    w.step();
+    EXPECT_EQ(w.find("Crate"), nullptr);
+    w.stepSeconds(0.1f);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+    eng::SceneObject* item = w.find("HealthPickup");
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->transform().position().y, 0.4f);
+}
+
+struct KillCase {
+    const char* name;
+    bool restartOnPlayer;
+    bool restarts;
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+};
+class KillBoxes : public Strip, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillBoxes, AFallingFighterIsDestroyed) {
+    const KillCase& c = GetParam();
+    // Level1 of the build is reloaded by the restart; this scene is named like it.
+    const std::string box = R"({"name": "Pit", "position": [-6, -3, -1], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [3, 2, 8]},
+        {"type": "KillBox", "RestartOnPlayerKill": )" + std::string(c.restartOnPlayer ? "true" : "false") + "}]}";
+    std::string json = R"({"objects": [
+        {"name": "Floor", "layer": "Environment", "position": [5, -0.5, -2], "scale": [10, 1, 8], "components": [{"type": "BoxCollider"}]},
+        {"name": "Sound", "template": "AudioPlayer"},
+        {"name": "Fighter", "template": "Characters/Brawler", "position": [-6, 2, -1]}, )" + box + "]}";
+    ASSERT_TRUE(w.loadSceneJson(json, "Level1"));
+    w.stepSeconds(1.5f);
+    if (!c.restarts) EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
+    const bool reloaded = w.find("Pit") == nullptr;  // Level1 of the build has no such object
+    EXPECT_EQ(reloaded, c.restarts);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KillBoxes,
+                         ::testing::Values(KillCase{"SwitchesOff", false, false}, KillCase{"Restarts", true, true}),
+                         CaseName());
+
+TEST_F(Strip, AProjectileFliesAlongItsDirectionAndHitsOnlyEnemies) {
+    load(enemy("E", -6, -1.0f, R"("sightDistance": 0)") + R"(,
+        {"name": "Crate", "position": [-3, 0.5, -1], "components": [{"type": "BoxCollider"}, {"type": "BreakableObject", "destroyOnHit": true}]},
+        {"name": "Star", "tag": "Untagged", "position": [-1, 1, -1], "components": [
+          {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.2},
+          {"type": "Projectile", "speed": 10, "direction": "Right", "damage": {"damage": 4}}]},
+        {"name": "Still", "position": [-1, 1, -3], "components": [
+          {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.2},
+          {"type": "Projectile", "speed": 10}]})");
+    HealthSystem* h = health("E");
+    const int full = h->CurrentHp;
+    w.find("Star")->getComponent<Projectile>()->damage.inflictor = fighter;
+    // The strip has run 0.3 s since the projectile was made.
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+    EXPECT_NEAR(w.find("Star")->transform().position().x, -4.0f, 0.4f) << "10 units/s toward -X";
+    EXPECT_NEAR(w.find("Still")->transform().position().x, -1.0f, 1e-3f) << "no direction: no flight";
+    w.stepSeconds(0.5f);
+    EXPECT_NE(w.find("Crate"), nullptr) << "props are not hit";
+    EXPECT_EQ(h->CurrentHp, full - 4 - 1);
+}
+
+TEST_F(Strip, SpawnProjectileGivesTheFightersDirectionAndTheWeaponsDamage) {
+    load("");
+    auto* pc = fighter->getComponent<PlayerCombat>();
+    pc->currentDirection = DIRECTION::Left;
+    auto weapon = std::make_shared<Weapon>();
+    weapon->damageObject.damage = 7;
+    pc->equipWeapon(weapon);
+    auto* ua = fighter->getComponentInChildren<UnitAnimator>(true);
+    ASSERT_NE(ua, nullptr);
+    ua->SpawnProjectile("Projectiles/Shuriken");
+    eng::SceneObject* star = w.find("Shuriken");
+    ASSERT_NE(star, nullptr);
+    auto* p = star->getComponent<Projectile>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->direction, DIRECTION::Left);
+    EXPECT_EQ(p->damage.damage, 7);
+}
+
+TEST_F(Strip, ATimedObjectGoesAfterItsLifeTime) {
+    load(R"({"name": "Debris", "components": [{"type": "TimeToLive", "LifeTime": 0.5}]})");
+    w.stepSeconds(0.1f);  // the level strip has already run 0.3 s
+    EXPECT_NE(w.find("Debris"), nullptr);
+    w.stepSeconds(0.2f);
+    EXPECT_EQ(w.find("Debris"), nullptr);
+}
+
+TEST_F(Strip, ScatteredPropsTakeOneSlotEachFromTheEnd) {
+    std::string kids;
+    for (int i = 0; i < 4; ++i)
+        kids += std::string(i ? ", " : "") + R"({"name": "P)" + std::to_string(i) +
+                R"(", "position": [0, 0.4, 0], "components": [{"type": "BoxCollider", "size": [0.1, 0.8, 0.8]}]})";
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        test::TestWorld tw(seed);
+        ASSERT_TRUE(tw.loadSceneJson(R"({"objects": [{"name": "Group", "components": [
+            {"type": "BoxRandomPosition", "start": 0, "end": 10, "left": -3, "right": -1}], "children": [)" +
+                                     kids + "]}]}"));
+        float x[4];
+        for (int i = 0; i < 4; ++i) {
+            eng::Vec3 p = tw.find("/Group/P" + std::to_string(i))->transform().localPosition();
+            x[i] = p.x;
+            EXPECT_FLOAT_EQ(p.y, 0.4f);
+            EXPECT_TRUE((p.z >= -1.1f - 1e-4f && p.z <= -1) || (p.z >= -3 && p.z <= -2.9f + 1e-4f)) << p.z;
+        }
+        EXPECT_GE(x[0], 7.5f - 1e-4f) << "seed " << seed;
+        EXPECT_LE(x[0], 7.6f + 1e-4f) << "seed " << seed;
+        EXPECT_GE(x[1], 5.0f - 1e-4f) << "seed " << seed;
+        EXPECT_LE(x[1], x[0] - 2.4f + 1e-4f) << "seed " << seed;
+        for (int i = 1; i < 4; ++i) EXPECT_GE(x[i], 0.f);
+    }
+}
+
+TEST_F(Strip, AnAutomaticAttackerHitsEveryLivingEnemyForAHundred) {
+    load(enemy("A", -3, -1.0f, R"("sightDistance": 0)", "Enemies/Boss") + ", " +
+         enemy("B", -6, -1.0f, R"("sightDistance": 0)", "Enemies/Heavy"));
+    Attributes::Power = 20;
+    HealthSystem* a = health("A");
+    HealthSystem* b = health("B");
+    a->MaxHp = b->MaxHp = 1000;
+    a->CurrentHp = b->CurrentHp = 1000;
+    ai("A")->defendChance = ai("B")->defendChance = 0;
+    w.find("/Fighter")->addComponent<AutoAttack>();
+    w.step();
+    EXPECT_EQ(a->CurrentHp, 1000 - 103);
+    EXPECT_EQ(b->CurrentHp, 1000 - 103);
+}
+
+TEST(AnalyticsFile, EachHitIsOneJsonLineAndAnUnwritableFolderIsOneErrorLine) {
+    test::TestWorld w;
+    eng::Analytics::setSink({});
+    const std::string dir = ::testing::TempDir() + "analytics_test";
+    std::filesystem::remove_all(dir);
+    eng::Analytics::setFile(dir + "/data/analytics.jsonl");
+    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0);
+    eng::Analytics::SendEvent("Ad", "Shown", "pause", 2);
+    std::ifstream in(dir + "/data/analytics.jsonl");
+    std::string l1, l2, l3;
+    std::getline(in, l1);
+    std::getline(in, l2);
+    EXPECT_FALSE(std::getline(in, l3));
+    EXPECT_EQ(l1, R"({"action":"Destroyed","category":"Enemy","label":"","value":0})");
+    EXPECT_EQ(l2, R"({"action":"Shown","category":"Ad","label":"pause","value":2})");
+    EXPECT_TRUE(w.errors().empty());
+
+    // The data folder is a plain file: nothing can be written below it.
+    std::ofstream(dir + "/blocked") << "x";
+    eng::Analytics::setFile(dir + "/blocked/analytics.jsonl");
+    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0);
+    ASSERT_EQ(w.errors().size(), 1u);
+    EXPECT_NE(w.errors()[0].find("Analytics"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace enemytest

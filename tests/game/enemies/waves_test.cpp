@@ -1,0 +1,228 @@
+// The wave system: the level's progress, reinforcements, waves of bosses,
+// the areas that open as waves are beaten, the level end, the attacker
+// limit and one analytics hit per defeat.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../common/probes.h"
+#include "enemy_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/enemies/area_collider_trigger.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "game/fx/camera_follow.h"
+
+using namespace game;
+
+namespace enemytest {
+namespace {
+
+// A strip with a screen manager stand-in and a wave system (placed last, after
+// the enemies). `waves` is the EnemyWaves array; `fields` more members of the
+// wave system.
+class Waves : public Strip {
+protected:
+    gametest::FakeUIManager* ui = nullptr;
+    EnemyWaveSystem* ws = nullptr;
+
+    void loadWaves(const std::string& enemies, const std::string& waves, const std::string& fields = "") {
+        std::string extra = R"({"name": "Screens", "components": [{"type": "FakeUIManager"}]},
+            {"name": "Cam", "tag": "MainCamera", "position": [2, 2, 6], "components": [{"type": "Camera"}]})";
+        if (!enemies.empty()) extra += ", " + enemies;
+        extra += R"(, {"name": "Waves", "components": [{"type": "EnemyWaveSystem", "EnemyWaves": )" + waves +
+                 (fields.empty() ? "" : ", " + fields) + "}]}";
+        load(extra, 5.0f);
+        ui = w.find("Screens")->getComponent<gametest::FakeUIManager>();
+        ws = w.find("Waves")->getComponent<EnemyWaveSystem>();
+        ASSERT_TRUE(ui && ws);
+    }
+    // A still enemy far from the fighter.
+    static std::string still(const std::string& name, float x, const std::string& tpl = "Enemies/Thug") {
+        return enemy(name, x, -1.0f, R"("sightDistance": 0)", tpl);
+    }
+    void defeat(const std::string& name) {
+        eng::SceneObject* o = w.find(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->activeInHierarchy()) << name << " is not in play";
+        auto* h = o->getComponent<HealthSystem>();
+        h->SubstractHealth(h->CurrentHp);
+        w.step();
+    }
+    bool active(const std::string& name) {
+        eng::SceneObject* o = w.find(name);
+        return o && o->activeInHierarchy() && !o->markedForDestroy();
+    }
+    int aliveOf(const EnemyWave::ObjectList& list) {
+        int n = 0;
+        for (auto& e : list)
+            if (e.get() && e->activeInHierarchy()) ++n;
+        return n;
+    }
+};
+
+TEST_F(Waves, ProgressCountsDefeatsInThirdsWithOneDecimal) {
+    loadWaves(still("A", -3) + ", " + still("B", -4) + ", " + still("C", -5),
+              R"([{"EnemyList": ["@/A", "@/B", "@/C"]}])");
+    EXPECT_FLOAT_EQ(ws->StartAllEnemyCount, 3);
+    EXPECT_FLOAT_EQ(ui->barFill, 0);
+    EXPECT_EQ(ui->progressText, "0 %");
+    const struct {
+        const char* who;
+        const char* text;
+        float fill;
+    } steps[] = {{"A", "33.3 %", 1.f / 3}, {"B", "66.7 %", 2.f / 3}, {"C", "100.0 %", 1.f}};
+    for (const auto& s : steps) {
+        defeat(s.who);
+        EXPECT_EQ(ui->progressText, s.text) << s.who;
+        EXPECT_NEAR(ui->barFill, s.fill, 1e-5f) << s.who;
+        EXPECT_NEAR(PlayerCombat::progress, s.fill * 100, 1e-3f) << s.who;
+    }
+}
+
+TEST_F(Waves, EveryWaveEnemyIsHiddenUntilItsWaveStarts) {
+    loadWaves(still("A", -3) + ", " + still("B", -8) + ", " + still("R", -9),
+              R"([{"EnemyList": ["@/A"]}, {"EnemyList": ["@/B"], "EnemySpawnList": ["@/R"]}])");
+    EXPECT_FLOAT_EQ(ws->StartAllEnemyCount, 3) << "counted before they were hidden";
+    EXPECT_TRUE(active("A"));
+    EXPECT_FALSE(active("B"));
+    EXPECT_FALSE(active("R"));
+}
+
+struct SpawnCase {
+    const char* name;
+    int spawnMaxCount;
+    int minPerDefeat, maxPerDefeat;
+    friend void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.name; }
+};
+class Reinforcements : public Waves, public ::testing::WithParamInterface<SpawnCase> {};
+
+TEST_P(Reinforcements, ComeOnlyAfterTheRegularsAndNeverMoreThanFourAlive) {
+    const SpawnCase& c = GetParam();
+    std::string enemies = still("A", -3) + ", " + still("B", -4);
+    std::string pool;
+    for (int i = 0; i < 6; ++i) {
+        enemies += ", " + still("R" + std::to_string(i), -20.0f - i);
+        pool += std::string(i ? ", " : "") + "\"@/R" + std::to_string(i) + "\"";
+    }
+    loadWaves(enemies, R"([{"EnemyList": ["@/A", "@/B"], "spawnMaxCount": )" + std::to_string(c.spawnMaxCount) +
+                           R"(, "EnemySpawnList": [)" + pool + "]}]");
+    EnemyWave& wave = ws->EnemyWaves[0];
+    defeat("A");
+    EXPECT_EQ(wave.EnemySpawnedList.size(), 0u) << "a regular enemy is still standing";
+    defeat("B");
+    size_t expectedPool = 6;
+    int defeats = 0;
+    while (!wave.waveComplete() && defeats < 20) {
+        const size_t brought = expectedPool - wave.EnemySpawnList.size();
+        if (defeats == 0 || expectedPool > 0) {
+            EXPECT_GE(static_cast<int>(brought), std::min<int>(c.minPerDefeat, static_cast<int>(expectedPool)));
+            EXPECT_LE(static_cast<int>(brought), c.maxPerDefeat);
+        }
+        expectedPool = wave.EnemySpawnList.size();
+        EXPECT_LE(wave.EnemySpawnedList.size(), 4u);
+        EXPECT_EQ(aliveOf(wave.EnemySpawnedList), static_cast<int>(wave.EnemySpawnedList.size()));
+        for (auto& e : wave.EnemySpawnedList) {
+            auto* ai = e->getComponent<EnemyAI>();
+            EXPECT_FLOAT_EQ(ai->sightDistance, 50);
+            const float dx = std::abs(e->transform().position().x - eng::Camera::main()->transform().position().x);
+            EXPECT_TRUE(dx >= 10 - 1e-3f && dx <= 15 + 1e-3f) << dx;
+        }
+        ASSERT_FALSE(wave.EnemySpawnedList.empty());
+        defeat(wave.EnemySpawnedList.front()->name());
+        ++defeats;
+    }
+    EXPECT_TRUE(wave.waveComplete());
+    EXPECT_EQ(defeats, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reinforcements,
+                         ::testing::Values(SpawnCase{"OneAtATime", 2, 1, 1}, SpawnCase{"UpToFour", 5, 1, 4}),
+                         CaseName());
+
+TEST_F(Waves, ABossOnlyWaveEndsWithItsBossAndTheLevelCompletes) {
+    loadWaves(still("A", -3) + ", " + still("Boss", -12, "Enemies/Boss"),
+              R"([{"EnemyList": ["@/A"]}, {"BossList": ["@/Boss"]}])");
+    defeat("A");
+    EXPECT_EQ(ws->currentWave, 1);
+    EXPECT_FALSE(active("Boss")) << "the next wave waits for the fighter to walk on";
+    ws->StartNewWave();
+    w.step();
+    EXPECT_TRUE(active("Boss"));
+    defeat("Boss");
+    EXPECT_EQ(ws->currentWave, 2);
+    // 1 s, a 2 s fade, then the fighter goes and the end screen shows alone.
+    w.stepSeconds(2.9f);
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 0);
+    w.stepSeconds(0.3f);
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"), 1);
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 1);
+    EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
+}
+
+TEST_F(Waves, LoadingANewLevelWithoutANameOnlyRemovesTheFighter) {
+    loadWaves(still("A", -3), R"([{"EnemyList": ["@/A"]}])", R"("loadNewLevel": true, "levelName": "")");
+    defeat("A");
+    w.stepSeconds(3.5f);
+    EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
+    EXPECT_EQ(w.rt().activeSceneName(), "Inline");
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 0);
+    EXPECT_TRUE(w.errors().empty());
+}
+
+TEST_F(Waves, ABeatenWavesAreaBecomesATriggerForTheNext) {
+    const std::string areas = R"({"name": "Area1", "position": [-6, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]},
+        {"name": "Area2", "position": [-20, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]})";
+    loadWaves(areas + ", " + still("A", -3) + ", " + still("B", -12),
+              R"([{"AreaCollider": "@/Area1:BoxCollider", "EnemyList": ["@/A"]},
+                  {"AreaCollider": "@/Area2:BoxCollider", "EnemyList": ["@/B"]}])");
+    eng::BoxCollider* area1 = w.find("Area1")->getComponent<eng::BoxCollider>();
+    EXPECT_FALSE(area1->enabled());
+    defeat("A");
+    EXPECT_TRUE(area1->enabled());
+    EXPECT_TRUE(area1->isTrigger());
+    ASSERT_NE(w.find("Area1")->getComponent<AreaColliderTrigger>(), nullptr);
+    EXPECT_FALSE(active("B"));
+    // Something that is not the fighter passing through does nothing.
+    w.find("Area1")->getComponent<AreaColliderTrigger>()->OnTriggerEnter(w.find("Floor")->getComponent<eng::Collider>());
+    EXPECT_FALSE(active("B"));
+    // The fighter walks into the area: the next wave starts and the area goes.
+    fighter->transform().setPosition({-6, 0, -2});
+    w.stepSeconds(0.3f);
+    EXPECT_TRUE(active("B"));
+    EXPECT_EQ(w.find("Area1"), nullptr);
+}
+
+TEST_F(Waves, TheAttackerLimitIsTheLevels) {
+    std::string enemies, list;
+    for (int i = 0; i < 5; ++i) {
+        enemies += std::string(i ? ", " : "") + still("E" + std::to_string(i), -3.0f - i);
+        list += std::string(i ? ", " : "") + "\"@/E" + std::to_string(i) + "\"";
+    }
+    loadWaves(enemies, "[{\"EnemyList\": [" + list + "]}]", R"("MaxAttackers": 2)");
+    w.stepSeconds(0.2f);
+    int engaged = 0;
+    for (int i = 0; i < 5; ++i)
+        if (ai("E" + std::to_string(i))->enemyTactic == ENEMYTACTIC::ENGAGE) ++engaged;
+    EXPECT_EQ(engaged, 2);
+}
+
+TEST_F(Waves, EachDefeatSendsOneAnalyticsHit) {
+    loadWaves(still("A", -3) + ", " + still("B", -4), R"([{"EnemyList": ["@/A", "@/B"]}])");
+    defeat("A");
+    defeat("B");
+    ASSERT_EQ(w.analytics().size(), 2u);
+    for (const auto& e : w.analytics()) {
+        EXPECT_EQ(e.category, "Enemy");
+        EXPECT_EQ(e.action, "Destroyed");
+        EXPECT_EQ(e.label, "");
+        EXPECT_EQ(e.value, 0);
+        EXPECT_EQ(e.level, "");
+    }
+    // After the last wave, removals are no longer counted.
+    EnemyActions::OnUnitDestroy.invoke(fighter);
+    EXPECT_EQ(w.analytics().size(), 2u);
+}
+
+}  // namespace
+}  // namespace enemytest
