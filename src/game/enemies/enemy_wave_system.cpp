@@ -114,7 +114,7 @@ void EnemyWaveSystem::Start() {
     UI = UIManagerBase::findActive();
     // Without a progress bar the level is still played; only its progress is not shown.
     if (!UI)
-        eng::Log::error("EnemyWaveSystem on '" + gameObject()->name() + "': there is no screen manager in the scene");
+        eng::Log::info("EnemyWaveSystem on '" + gameObject()->name() + "': there is no screen manager in the scene");
     else if (!UI->SetLevelProgress(0, "0 %"))
         eng::Log::error("EnemyWaveSystem on '" + gameObject()->name() +
                         "': the screen manager has no level progress bar or text");

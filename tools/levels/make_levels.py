@@ -1,0 +1,364 @@
+#!/usr/bin/env python3
+"""Writes the three level scenes (assets/scenes/Level1..3.json) and their
+small facade textures (assets/textures/levels/*.png). Run from the repository
+root: python3 tools/levels/make_levels.py. The output is committed."""
+import json
+import os
+import random
+import struct
+import zlib
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TEX = os.path.join(ROOT, "assets", "textures", "levels")
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+# The walkable depth band is the enemies' band: z -3.87 ... -0.13.
+BACK_Z, FRONT_Z = -3.9, -0.1
+MID_Z = -2.0
+
+
+def png(path, w, h, pixels):
+    raw = b"".join(b"\x00" + bytes(sum((list(p) for p in pixels[y * w:(y + 1) * w]), [])) for y in range(h))
+
+    def chunk(t, d):
+        return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def facade(name, wall, window, lit, seed, door=True, shutter=False, sign=None, graffiti=None, w=64, h=96):
+    rnd = random.Random(seed)
+    px = [wall] * (w * h)
+
+    def rect(x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(h, y1)):
+            for x in range(max(0, x0), min(w, x1)):
+                px[y * w + x] = c
+
+    # Brick rows.
+    dark = tuple(max(0, c - 14) for c in wall)
+    for y in range(0, h, 4):
+        rect(0, y, w, y + 1, dark)
+    # Windows: rows of four, some lit.
+    for row in range(3):
+        y0 = 8 + row * 18
+        for col in range(4):
+            x0 = 4 + col * 15
+            rect(x0 - 1, y0 - 1, x0 + 10, y0 + 12, (40, 36, 34))
+            rect(x0, y0, x0 + 9, y0 + 11, lit if rnd.random() < 0.45 else window)
+            rect(x0 + 4, y0, x0 + 5, y0 + 11, (50, 46, 44))
+    base = h - 26
+    if sign:
+        rect(6, base - 8, w - 6, base - 2, sign)
+        for x in range(9, w - 9, 4):
+            rect(x, base - 6, x + 2, base - 4, (250, 240, 200))
+    if door:
+        rect(w // 2 - 6, base + 4, w // 2 + 6, h, (70, 44, 30))
+        rect(w // 2 + 3, base + 14, w // 2 + 5, base + 16, (220, 190, 90))
+    if shutter:
+        sx = 4 if door else w // 2 - 14
+        rect(sx, base + 6, sx + 18, h, (128, 130, 134))
+        for y in range(base + 6, h, 2):
+            rect(sx, y, sx + 18, y + 1, (100, 102, 106))
+    if graffiti:
+        for i in range(40):
+            x = rnd.randrange(2, w - 4)
+            y = rnd.randrange(base + 6, h - 2)
+            rect(x, y, x + rnd.randrange(2, 6), y + 1, graffiti[i % len(graffiti)])
+    png(os.path.join(TEX, name + ".png"), w, h, px)
+
+
+def plain(name, c1, c2, w=32, h=32, stripes=4):
+    px = [c1 if ((x // stripes) + (y // stripes)) % 2 else c2 for y in range(h) for x in range(w)]
+    png(os.path.join(TEX, name + ".png"), w, h, px)
+
+
+def textures():
+    os.makedirs(TEX, exist_ok=True)
+    facade("brick_shop", (150, 74, 58), (60, 70, 86), (255, 214, 120), 1, sign=(200, 40, 40), graffiti=[(60, 200, 90), (230, 80, 200)])
+    facade("brick_flats", (120, 96, 80), (56, 66, 80), (250, 200, 110), 2, shutter=True, graffiti=[(80, 160, 255)])
+    facade("stucco_bar", (176, 150, 120), (50, 60, 74), (255, 180, 90), 3, sign=(40, 120, 210), shutter=True)
+    facade("depot", (96, 100, 92), (50, 58, 64), (220, 230, 160), 4, door=False, shutter=True, graffiti=[(240, 200, 40), (230, 60, 60)])
+    facade("tower", (84, 92, 110), (40, 50, 70), (150, 200, 255), 5, door=False)
+    plain("crate", (150, 110, 60), (128, 92, 48))
+    plain("barrel", (60, 110, 70), (50, 92, 58), stripes=8)
+    plain("asphalt", (58, 58, 62), (64, 64, 68), stripes=2)
+    plain("gravel", (110, 104, 96), (96, 90, 84), stripes=2)
+    plain("roof", (86, 86, 90), (96, 96, 100), stripes=8)
+    plain("hazard", (230, 190, 30), (30, 30, 30), stripes=4)
+
+
+def box(name, pos, scale, color, collider=False, layer=None, texture=None, emission=None, shadow=True, lit=True):
+    r = {"type": "MeshRenderer", "mesh": "Cube", "color": color, "castShadow": shadow}
+    if texture:
+        r["texture"] = "levels/" + texture
+    if emission:
+        r["emission"] = emission
+    if not lit:
+        r["lit"] = False
+    o = {"name": name, "position": pos, "scale": scale, "components": []}
+    if collider:
+        o["components"].append({"type": "BoxCollider"})
+    o["components"].append(r)
+    if layer:
+        o["layer"] = layer
+    return o
+
+
+def cyl(name, pos, scale, color, emission=None):
+    r = {"type": "MeshRenderer", "mesh": "Cylinder", "color": color}
+    if emission:
+        r["emission"] = emission
+    return {"name": name, "position": pos, "scale": scale, "components": [r]}
+
+
+def breakable(name, x, z, kind, drop):
+    """A crate or barrel standing on the ground (y = half its height)."""
+    if kind == "crate":
+        size, tex, color = [0.8, 0.8, 0.8], "crate", "#c8a070"
+    else:
+        size, tex, color = [0.6, 0.9, 0.6], "barrel", "#70a070"
+    items = {"health": ["Drops/Health"], "weapon": ["Drops/Bat", "Drops/Pipe"], "any": ["Drops/Health", "Drops/Bat"]}[drop]
+    return {"name": name, "position": [x, size[1] / 2, z], "scale": size,
+            "components": [{"type": "BoxCollider"},
+                           {"type": "MeshRenderer", "mesh": "Cube" if kind == "crate" else "Cylinder", "color": color,
+                            "texture": "levels/" + tex},
+                           {"type": "BreakableObject", "hitSFX": "PunchHit", "destroyedGO": "Effects/DustLand",
+                            "spawnItems": items, "spawnChance": 100 if drop == "health" else 60, "destroyOnHit": True}]}
+
+
+def enemy(name, tpl, x, z, **fields):
+    o = {"name": name, "template": "Enemies/" + tpl, "position": [x, 0, z]}
+    if fields:
+        o["overrides"] = {":EnemyAI": fields}
+    return o
+
+
+class Level:
+    def __init__(self, name, length, sky, light, ambient_note):
+        self.name = name
+        self.length = length
+        self.objects = []
+        self.env = []
+        self.deco = []
+        self.props = []
+        self.enemies = []
+        self.areas = []
+        self.waves = []
+        self.sky = sky
+        self.light = light
+
+    def ground(self, tex, color, sidewalk_color, pit=None):
+        L = self.length
+        mid = -L / 2 + 2
+        segments = [(2.5, -L - 2)] if not pit else [(2.5, pit[0]), (pit[1], -L - 2)]
+        for i, (a, b) in enumerate(segments):
+            self.env.append(box("Floor%d" % i, [(a + b) / 2, -0.5, -1.5], [abs(a - b), 1, 9], color, True, "Environment", tex))
+        # The sidewalk: a raised strip with its own collider, behind the band.
+        self.env.append(box("Sidewalk", [mid, 0.05, -4.6], [L + 4, 0.1, 1.4], sidewalk_color, True, "Environment"))
+        self.env.append({"name": "WallBack", "position": [mid, 2, -5.6], "scale": [L + 4, 4, 0.4],
+                         "layer": "Environment", "components": [{"type": "BoxCollider"}]})
+        self.env.append(box("Curb", [mid, 0.15, -5.4], [L + 4, 0.3, 0.3], "#6a6560", shadow=False))
+        self.env.append({"name": "WallFront", "position": [mid, 2, FRONT_Z + 0.25], "scale": [L + 4, 4, 0.4],
+                         "layer": "Environment", "components": [{"type": "BoxCollider"}]})
+        for n, x in (("WallLeft", 2.75), ("WallRight", -L - 0.25)):
+            self.env.append({"name": n, "position": [x, 2, -2], "scale": [0.5, 4, 8], "layer": "Environment",
+                             "components": [{"type": "BoxCollider"}]})
+        if pit:
+            a, b = pit
+            self.env.append({"name": "Pit", "position": [(a + b) / 2, -3, -2], "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [abs(a - b), 2, 8]},
+                {"type": "KillBox", "RestartOnPlayerKill": True, "RestartOnEnemyKill": False}]})
+            self.deco.append(box("PitWarning", [a + 0.3, 0.02, -2], [0.6, 0.04, 3.8], "#e6be1e", texture="hazard"))
+
+    def facades(self, textures, heights, depth=-7.9):
+        x = 1
+        i = 0
+        while x > -self.length - 6:
+            w = 6.2
+            h = heights[i % len(heights)]
+            self.deco.append(box("Building%d" % i, [x - w / 2, h / 2, depth], [w, h, 4.4], "#ffffff",
+                                 texture=textures[i % len(textures)], shadow=False))
+            x -= w + 0.6
+            i += 1
+
+    def lamps(self, every, color="#ffd890", z=-4.6):
+        x = -4
+        i = 0
+        while x > -self.length + 2:
+            self.deco.append(box("LampPost%d" % i, [x, 1.7, z], [0.14, 3.4, 0.14], "#3a3a3a"))
+            self.deco.append(box("LampArm%d" % i, [x, 3.35, z + 0.3], [0.1, 0.1, 0.6], "#3a3a3a"))
+            self.deco.append(box("Lamp%d" % i, [x, 3.25, z + 0.55], [0.42, 0.2, 0.42], color, emission=color, shadow=False))
+            x -= every
+            i += 1
+
+    def wave(self, name, area_x, enemies, bosses=(), pool=(), spawn_max=2):
+        idx = len(self.waves) + 1
+        area = "Area%d" % idx
+        self.areas.append({"name": area, "position": [area_x, 1, -2], "active": False,
+                           "components": [{"type": "BoxCollider", "enabled": False, "size": [2, 3, 8]}]})
+        refs = lambda lst: ["@/Enemies/%s" % e["name"] for e in lst]
+        for e in list(enemies) + list(bosses) + list(pool):
+            self.enemies.append(e)
+        self.waves.append({"WaveName": name, "AreaCollider": "@/Areas/%s:BoxCollider" % area,
+                           "EnemyList": refs(enemies), "BossList": refs(bosses),
+                           "EnemySpawnList": refs(pool), "spawnMaxCount": spawn_max})
+
+    def write(self, spawn_x, max_right, next_level=None, extra_env=()):
+        objs = [
+            {"name": "LevelInit", "components": [{"type": "LevelInit", "LevelMusic": "Music", "showMenuAtStart": "HUD",
+                                                  "playMusic": True, "createUI": True, "createInputManager": True,
+                                                  "createAudioPlayer": True, "createGameCamera": False,
+                                                  "expAddForce": "Effects/ExpBurst"}]},
+            {"name": "GameCamera", "template": "GameCamera",
+             "overrides": {":CameraFollow": {"UseWaveAreaCollider": True, "MaxRight": max_right},
+                           "Main Camera:Camera": {"backgroundColor": self.sky}}},
+            {"name": "PlayerSpawnPoint", "position": [spawn_x, 0, MID_Z],
+             "components": [{"type": "PlayerSpawnPoint", "defaultPlayerPrefab": "Characters/Brawler"}]},
+            {"name": "Directional Light", "rotation": self.light["rotation"],
+             "components": [{"type": "Light", "intensity": self.light["intensity"], "color": self.light["color"],
+                             "shadows": True}]},
+            {"name": "Level", "children": [{"name": "Environment", "children": self.env + list(extra_env)},
+                                           {"name": "Decor", "children": self.deco},
+                                           {"name": "Props", "children": self.props}]},
+            {"name": "Areas", "children": self.areas},
+            {"name": "Enemies", "children": self.enemies},
+            {"name": "EnemyWaveSystem", "components": [{"type": "EnemyWaveSystem", "MaxAttackers": 3,
+                                                        "EnemyWaves": self.waves,
+                                                        "activateSlowMotionOnLastHit": True, "effectDuration": 1.5,
+                                                        "loadNewLevel": bool(next_level),
+                                                        "levelName": next_level or ""}]},
+        ]
+        with open(os.path.join(SCENES, self.name + ".json"), "w") as f:
+            json.dump({"objects": objs}, f, indent=1)
+            f.write("\n")
+
+
+def exit_gate(level, x, label_color):
+    """The goal at the far end: a lit doorway with a sign above it."""
+    level.deco.append(box("ExitFrameL", [x + 1.3, 1.5, -4.9], [0.3, 3, 0.3], "#404040"))
+    level.deco.append(box("ExitFrameR", [x - 1.3, 1.5, -4.9], [0.3, 3, 0.3], "#404040"))
+    level.deco.append(box("ExitDoor", [x, 1.3, -5.1], [2.3, 2.6, 0.1], "#f0e0a0", emission="#a08040"))
+    level.deco.append(box("ExitSign", [x, 3.2, -4.9], [1.8, 0.5, 0.1], label_color, emission=label_color, shadow=False))
+
+
+def scatter(level, name, x_from, x_to, kinds):
+    children = []
+    for i, (kind, drop) in enumerate(kinds):
+        b = breakable("%s%d" % (name, i), 0, 0, kind, drop)
+        children.append(b)
+    level.props.append({"name": name, "position": [0, 0, 0],
+                        "components": [{"type": "BoxRandomPosition", "start": x_to, "end": x_from,
+                                        "left": -3.6, "right": -0.5}],
+                        "children": children})
+
+
+def level1():
+    L = Level("Level1", 64, "#e08a5a", {"rotation": [25, -140, 0], "intensity": 0.85, "color": "#ffc890"}, "dusk")
+    L.ground("asphalt", "#9a9aa4", "#8a8580")
+    L.facades(["brick_shop", "brick_flats", "stucco_bar"], [6, 8, 7, 9])
+    L.lamps(9)
+    for i, x in enumerate(range(-2, -62, -6)):
+        L.deco.append(box("Marking%d" % i, [x, 0.01, -1.0], [2, 0.02, 0.15], "#d8d0a0"))
+    L.props += [breakable("Crate0", -9, -3.4, "crate", "health"), breakable("Barrel0", -24, -3.3, "barrel", "weapon"),
+                breakable("Crate1", -40, -3.4, "crate", "any"), breakable("Barrel1", -55, -3.3, "barrel", "health")]
+    L.props.append(box("Dumpster", [-31, 0.6, -3.3], [2.2, 1.2, 1.1], "#2f5d3a", True, "Environment"))
+    scatter(L, "Trash", -14, -20, [("crate", "health"), ("barrel", "weapon")])
+    L.props.append({"name": "Bat", "template": "Pickups/Bat", "position": [-12, 0, -1.5]})
+    L.props.append({"name": "Health", "template": "Pickups/Health", "position": [-46, 0, -2.5]})
+    # A lamp that flickers out: a timed object.
+    L.deco.append({"name": "Sparks", "position": [-22, 3.2, -4], "components": [{"type": "TimeToLive", "LifeTime": 20}],
+                   "children": [box("Spark", [0, 0, 0], [0.15, 0.15, 0.15], "#fff0a0", emission="#fff0a0", shadow=False)]})
+    L.wave("Street corner", -20, [enemy("Thug1", "Thug", -14, -1.5), enemy("Thug2", "Thug", -15, -3.0),
+                                  enemy("Piper1", "Piper", -16, -2.0)])
+    L.wave("Bar front", -34, [enemy("Thug3", "Thug", -27, -1.2), enemy("Heavy1", "Heavy", -29, -2.6),
+                              enemy("Piper2", "Piper", -30, -3.2)],
+           pool=[enemy("Thug4", "Thug", -36, -2.0), enemy("Thug5", "Thug", -37, -1.0)])
+    L.wave("The boss", -56, [enemy("Heavy2", "Heavy", -47, -1.5), enemy("Thug6", "Thug", -48, -3.0)],
+           bosses=[enemy("Boss", "Boss", -52, -2.2)])
+    exit_gate(L, -60, "#40ff80")
+    L.write(-3, -58)
+
+
+def level2():
+    L = Level("Level2", 70, "#7d8fa0", {"rotation": [55, -120, 0], "intensity": 1.05, "color": "#e8eef8"}, "yard")
+    L.ground("gravel", "#c0b8ac", "#5a5048", pit=(-30, -33))
+    L.facades(["depot", "tower"], [7, 10, 6])
+    L.lamps(12, "#d0e8ff")
+    for i, x in enumerate(range(0, -70, -2)):
+        L.deco.append(box("Sleeper%d" % i, [x, 0.02, -0.9], [0.3, 0.04, 1.4], "#4a3a2a"))
+    L.deco.append(box("RailA", [-34, 0.06, -0.5], [72, 0.05, 0.08], "#9098a0"))
+    L.deco.append(box("RailB", [-34, 0.06, -1.3], [72, 0.05, 0.08], "#9098a0"))
+    for i, x in enumerate([-8, -20, -44, -58]):
+        L.props.append(box("Container%d" % i, [x, 1.2, -4.6], [5, 2.4, 1.2], ["#a04030", "#305080", "#a08020", "#407040"][i], True, "Environment"))
+    L.props += [breakable("Crate0", -12, -3.5, "crate", "weapon"), breakable("Barrel0", -27, -3.4, "barrel", "health"),
+                breakable("Crate1", -38, -3.5, "crate", "health"), breakable("Barrel1", -52, -3.4, "barrel", "any")]
+    scatter(L, "Cargo", -60, -66, [("crate", "health"), ("crate", "weapon"), ("barrel", "any")])
+    # The fuse box: breaking it sends a discharge through every enemy in play.
+    L.props.append({"name": "FuseBox", "position": [-47, 0.7, -3.7], "scale": [0.8, 1.4, 0.5],
+                    "components": [{"type": "BoxCollider"},
+                                   {"type": "MeshRenderer", "mesh": "Cube", "color": "#e6be1e", "texture": "levels/hazard"},
+                                   {"type": "BreakableObject", "hitSFX": "PunchHit", "destroyedGO": "Hazards/Discharge",
+                                    "destroyOnHit": True, "spawnChance": 0}]})
+    L.wave("Gate", -16, [enemy("Thug1", "Thug", -9, -1.5), enemy("Piper1", "Piper", -11, -3.0),
+                         enemy("Thug2", "Thug", -12, -2.2)], pool=[enemy("Thug3", "Thug", -14, -2.0)])
+    L.wave("Over the pit", -42, [enemy("Heavy1", "Heavy", -35, -2.0), enemy("Piper2", "Piper", -37, -3.0),
+                                 enemy("Thug4", "Thug", -38, -1.2)],
+           pool=[enemy("Thug5", "Thug", -40, -2.5), enemy("Piper3", "Piper", -41, -1.5)])
+    L.wave("Loading dock", -54, [enemy("Heavy2", "Heavy", -48, -1.4), enemy("Thug6", "Thug", -49, -3.2),
+                                 enemy("Piper4", "Piper", -50, -2.2), enemy("Thug7", "Thug", -51, -1.0)])
+    L.wave("Yard boss", -66, [enemy("Heavy3", "Heavy", -60, -2.8)], bosses=[enemy("Boss", "Boss", -63, -2.0)],
+           pool=[enemy("Thug8", "Thug", -64, -1.5)])
+    exit_gate(L, -67, "#ffd040")
+    L.write(-2, -64)
+
+
+def level3():
+    L = Level("Level3", 60, "#1b2340", {"rotation": [40, -160, 0], "intensity": 0.6, "color": "#a0b8ff"}, "roof")
+    L.ground("roof", "#9a9aa2", "#6a6a70")
+    L.facades(["tower", "brick_flats", "tower"], [14, 18, 12], depth=-12)
+    L.lamps(10, "#ff5070")
+    for i, x in enumerate(range(-6, -58, -13)):
+        L.props.append(box("Vent%d" % i, [x, 0.5, -4.4], [1.2, 1.0, 1.0], "#9098a0", True, "Environment"))
+        L.deco.append(box("Antenna%d" % i, [x - 3, 2.5, -5.2], [0.08, 5, 0.08], "#b0b0b0"))
+        L.deco.append(box("Beacon%d" % i, [x - 3, 5.1, -5.2], [0.2, 0.2, 0.2], "#ff3030", emission="#ff3030", shadow=False))
+    L.props += [breakable("Crate0", -10, -3.5, "crate", "health"), breakable("Barrel0", -22, -3.4, "barrel", "weapon"),
+                breakable("Crate1", -34, -3.5, "crate", "health"), breakable("Barrel1", -46, -3.4, "barrel", "health")]
+    scatter(L, "Stack", -26, -31, [("crate", "weapon"), ("barrel", "health")])
+    L.props.append({"name": "FuseBox", "position": [-40, 0.7, -3.8], "scale": [0.8, 1.4, 0.5],
+                    "components": [{"type": "BoxCollider"},
+                                   {"type": "MeshRenderer", "mesh": "Cube", "color": "#e6be1e", "texture": "levels/hazard"},
+                                   {"type": "BreakableObject", "hitSFX": "PunchHit", "destroyedGO": "Hazards/Discharge",
+                                    "destroyOnHit": True, "spawnChance": 0}]})
+    L.wave("Stairwell", -18, [enemy("Thug1", "Thug", -9, -1.4), enemy("Heavy1", "Heavy", -11, -2.8),
+                              enemy("Piper1", "Piper", -12, -2.0)], pool=[enemy("Thug2", "Thug", -15, -2.0)])
+    L.wave("Water tanks", -38, [enemy("Piper2", "Piper", -28, -1.3), enemy("Heavy2", "Heavy", -30, -3.0),
+                                enemy("Thug3", "Thug", -31, -2.0), enemy("Piper3", "Piper", -32, -3.4)],
+           pool=[enemy("Thug4", "Thug", -35, -2.2), enemy("Heavy3", "Heavy", -36, -1.5)], spawn_max=3)
+    L.wave("Helipad", -56, [enemy("Heavy4", "Heavy", -47, -1.6), enemy("Piper4", "Piper", -48, -3.0)],
+           bosses=[enemy("Boss", "Boss", -52, -2.2), enemy("Boss2", "Boss", -54, -1.2)],
+           pool=[enemy("Thug5", "Thug", -50, -2.0)])
+    exit_gate(L, -57, "#ff4060")
+    L.write(-2, -53)
+
+
+def hazards():
+    d = os.path.join(ROOT, "assets", "resources", "Hazards")
+    os.makedirs(d, exist_ok=True)
+    discharge = {"name": "Discharge", "components": [{"type": "AutoAttack"}, {"type": "TimeToLive", "LifeTime": 0.1}],
+                 "children": [{"name": "Flash", "scale": [1.2, 1.2, 1.2], "components": [
+                     {"type": "MeshRenderer", "mesh": "Sphere", "color": "#a0d0ff", "emission": "#80c0ff", "castShadow": False}]}]}
+    with open(os.path.join(d, "Discharge.json"), "w") as f:
+        json.dump(discharge, f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    textures()
+    hazards()
+    level1()
+    level2()
+    level3()
