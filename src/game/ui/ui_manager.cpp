@@ -137,4 +137,20 @@ eng::Routine UIManager::LoadAsync(std::string name) {
 
 void UIManager::Privatcy() { onPrivacy.invoke(privatcyPanel.get()); }
 
+bool UIManager::FadeOut(float duration, float delay) {
+    UIFader* fader = UI_fader.get();
+    if (!fader) return false;
+    fader->Fade(FADE::FadeOut, duration, delay);
+    return true;
+}
+
+bool UIManager::SetLevelProgress(float fill, const std::string& text) {
+    eng::Image* bar = _levelCompleteBar.get();
+    eng::Text* label = _levelCompleteProgress.get();
+    if (!bar || !label) return false;
+    bar->setFillAmount(fill);
+    label->setText(text);
+    return true;
+}
+
 }  // namespace game

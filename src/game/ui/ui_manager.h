@@ -52,7 +52,11 @@ public:
     void ShowMenu(const std::string& name) { ShowMenu(name, true); }
     void ShowMenu2(const std::string& name);
     void CloseMenu(const std::string& name) override;
-    void DisableAllScreens();
+    void DisableAllScreens() override;
+    // Through UI_fader; false without one.
+    bool FadeOut(float duration, float delay) override;
+    // Into _levelCompleteBar and _levelCompleteProgress; false without both.
+    bool SetLevelProgress(float fill, const std::string& text) override;
     void LoadScene(const std::string& name);
     void Privatcy();
 
