@@ -216,7 +216,7 @@ class Level:
             {"name": "GameCamera", "template": "GameCamera",
              "overrides": {":CameraFollow": {"UseWaveAreaCollider": True, "MaxRight": max_right},
                            "Main Camera:Camera": {"backgroundColor": self.sky}}},
-            {"name": "PlayerSpawnPoint", "position": [spawn_x, 0, MID_Z],
+            {"name": "PlayerSpawnPoint", "position": [spawn_x, 0, -1.2],
              "components": [{"type": "PlayerSpawnPoint", "defaultPlayerPrefab": "Characters/Brawler"}]},
             {"name": "Directional Light", "rotation": self.light["rotation"],
              "components": [{"type": "Light", "intensity": self.light["intensity"], "color": self.light["color"],
