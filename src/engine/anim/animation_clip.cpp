@@ -224,8 +224,8 @@ std::shared_ptr<AnimationClip> AnimationClip::loadResource(const std::string& na
     std::string file = "anim/clips/" + name + ".json";
     std::string text;
     if (!Assets::readText(file, text, err)) return err = file + ": " + err, nullptr;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return err = file + ": not valid JSON", nullptr;
+    Json j;
+    if (!parseJson(text, file, j, err)) return nullptr;
     auto clip = fromJson(j, name, err);
     if (!clip) return err = file + ": " + err, nullptr;
     std::lock_guard lock(c.m);

@@ -290,8 +290,8 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
 
 std::shared_ptr<AnimatorController> AnimatorController::fromJsonText(const std::string& text, const std::string& name,
                                                                      std::string& err) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return err = name + ": not valid JSON", nullptr;
+    Json j;
+    if (!parseJson(text, name, j, err)) return nullptr;
     auto c = fromJson(j, name, err);
     if (!c) err = name + ": " + err;
     return c;
@@ -307,8 +307,8 @@ std::shared_ptr<AnimatorController> AnimatorController::loadResource(const std::
     std::string file = "anim/" + name + ".json";
     std::string text;
     if (!Assets::readText(file, text, err)) return err = file + ": " + err, nullptr;
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return err = file + ": not valid JSON", nullptr;
+    Json j;
+    if (!parseJson(text, file, j, err)) return nullptr;
     auto ctl = fromJson(j, name, err);
     if (!ctl) return err = file + ": " + err, nullptr;
     std::lock_guard lock(c.m);
