@@ -455,7 +455,7 @@ TEST(AnimatorControllerData, BrokenControllersFailWithTheirFault) {
         {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState"},
         {R"([1, 2])", "controller object"},
         {R"({"states": [{"name": "A"}], "layers": 2})", "unknown field \"layers\""},
-        {"{not json", "not valid JSON"},
+        {"{not json", "malformed JSON: parse error at line 1, column 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -75,5 +75,5 @@ TEST_F(AnimLoading, ABrokenControllerFailsTheSceneLoadWithTheFileAndTheFault) {
 
     write("anim/Fighter.json", "{\"states\": [");
     err = w.loadSceneError(kScene);
-    EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+    EXPECT_NE(err.find("malformed JSON: parse error at line 1"), std::string::npos) << err;
 }
