@@ -177,8 +177,7 @@ def build_template(e, controller):
         ],
         "children": [build_rig(e)],
     }
-    shadow = {"name": "Shadow", "components": [{"type": "BlobShadow", "size": cap["radius"] * 2.6,
-                                                "opacity": 0.45}]}
+    shadow = MF.blob_shadow(cap["radius"], "@/Graphics/Hips")
     return {
         "name": e["name"], "tag": "Enemy", "layer": "Enemy",
         "components": [

@@ -362,6 +362,15 @@ FACING_MIRROR = {"type": "FacingMirror", "deadBand": 0.05}
 WEAPON_BONE = "Graphics/Hips/Spine/Chest/UpperArm_R/LowerArm_R/Hand_R/WeaponBone"
 
 
+def blob_shadow(radius, hips):
+    """A unit's flat shadow: a soft dark disc on the ground below its hips that grows as they rise."""
+    return {"name": "Shadow", "rotation": [90, 0, 0], "components": [
+        {"type": "MeshRenderer", "mesh": "Quad", "texture": "BlobShadow", "color": [1, 1, 1, 0.9],
+         "lit": False, "castShadow": False},
+        {"type": "SimpleBlobShadow", "FollowBone": hips, "BlobShadowSize": radius * 2.6, "DistanceScale": 4.0,
+         "Yoffset": 0.02, "GroundLayerMask": ["Environment"], "rayDist": 6.0}]}
+
+
 def build_template(f, controller):
     cap = f["capsule"]
     movement = dict(f["movement"])
@@ -399,9 +408,8 @@ def build_template(f, controller):
             {"type": "PlayerName", "_name": f["displayName"]},
             dict({"type": "PlayerMovement"}, **movement),
             dict({"type": "PlayerCombat"}, **combat),
-            {"type": "BlobShadow", "size": cap["radius"] * 2.6, "opacity": 0.45},
         ],
-        "children": [graphics],
+        "children": [blob_shadow(cap["radius"], "@/Player/Graphics/Hips"), graphics],
     }
     return {"name": f["name"], "children": [unit]}
 

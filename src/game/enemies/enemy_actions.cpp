@@ -161,9 +161,6 @@ void EnemyActions::OnLateUpdate() {
     eng::Vec3 pos = transform().position();
     const float z = std::clamp(pos.z, MinZ, MaxZ);
     if (z != pos.z) transform().setPosition({pos.x, pos.y, z});
-    // The detached shadow stays under the enemy without turning with it.
-    if (eng::SceneObject* s = _shadow.get())
-        if (!s->parent()) s->transform().setPosition({pos.x, pos.y, z});
 }
 
 // ---- facing ----------------------------------------------------------------------------------

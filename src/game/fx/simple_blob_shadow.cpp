@@ -6,7 +6,8 @@
 namespace game {
 
 void SimpleBlobShadow::describe(eng::ClassInfo<SimpleBlobShadow>& c) {
-    c.field("BlobShadowSize", &SimpleBlobShadow::BlobShadowSize)
+    c.field("FollowBone", &SimpleBlobShadow::FollowBone)
+        .field("BlobShadowSize", &SimpleBlobShadow::BlobShadowSize)
         .field("DistanceScale", &SimpleBlobShadow::DistanceScale)
         .field("Yoffset", &SimpleBlobShadow::Yoffset)
         .field("GroundLayerMask", layerMaskField(&SimpleBlobShadow::GroundLayerMask))
@@ -17,7 +18,9 @@ void SimpleBlobShadow::describe(eng::ClassInfo<SimpleBlobShadow>& c) {
 REGISTER_COMPONENT(SimpleBlobShadow)
 
 void SimpleBlobShadow::Awake() {
-    FollowBone = gameObject()->parent();
+    // A unit's shadow sits on the unit and names the bone it follows (its
+    // hips); otherwise the shadow follows the object it was made under.
+    if (!FollowBone) FollowBone = gameObject()->parent();
     if (_player) transform().setParent(nullptr, true);
     // The rotation the shadow rests in on flat ground (a quad laid down in the data).
     restRotation_ = transform().rotation();

@@ -1,6 +1,7 @@
 #pragma once
 // A blob-shaped shadow under a unit: each frame it is placed on the ground
-// found straight below the bone it follows (its parent at creation), lifted
+// found straight below the bone it follows (the bone named in the data, or
+// else its parent at creation), lifted
 // by Yoffset, and scaled up with the bone's height above that ground. With
 // no ground within rayDist its mesh is hidden.
 #include "engine/core/component.h"
