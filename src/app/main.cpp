@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    const bool fighterFromCommandLine = !o.fighter.empty();
     app::RunReplay replay;
     if (!o.replay.empty()) {
         std::string err;
@@ -146,10 +147,13 @@ int main(int argc, char** argv) {
     game::TouchControlsToggle::forceTouchScreen = o.touch;
     if (!o.fighter.empty()) {
         // The fighter choice the menu would make, for playing a level straight away.
-        auto tpl = eng::Resources::loadTemplate("Characters/" + o.fighter);
+        std::string why;
+        auto tpl = eng::Resources::loadTemplate("Characters/" + o.fighter, why);
         if (!tpl) {
-            std::fprintf(stderr, "brawler: no fighter \"%s\"\n", o.fighter.c_str());
-            return 64;
+            // A name nobody has is a usage error; a fighter whose data is broken (or one a replay names) is a data error.
+            bool usage = fighterFromCommandLine && !eng::Assets::exists("resources/Characters/" + o.fighter + ".json");
+            std::fprintf(stderr, "brawler: no fighter \"%s\": %s\n", o.fighter.c_str(), why.c_str());
+            return usage ? 64 : 2;
         }
         game::GlobalPlayerData::Player1Prefab = tpl;
     }
@@ -166,6 +170,11 @@ int main(int argc, char** argv) {
     std::string err;
     if (!rt.loadSceneNow(scene, &err)) {
         std::fprintf(stderr, "brawler: cannot load scene \"%s\": %s\n", scene.c_str(), err.c_str());
+        return 2;
+    }
+    if (!eng::SceneLoader::neededFailure().empty()) {
+        std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", scene.c_str(),
+                     eng::SceneLoader::neededFailure().c_str());
         return 2;
     }
 
@@ -185,6 +194,11 @@ int main(int argc, char** argv) {
 
     if (o.headless) {
         eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
+        if (!eng::SceneLoader::neededFailure().empty()) {
+            std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", rt.activeSceneName().c_str(),
+                         eng::SceneLoader::neededFailure().c_str());
+            return 2;
+        }
         // Where the run ended: enough to compare two runs of the same input.
         std::printf("brawler: %ld frames of %s", o.frames, rt.activeSceneName().c_str());
         if (auto* player = rt.findWithTag("Player")) {

@@ -337,9 +337,29 @@ public:
 
 }  // namespace
 
+namespace {
+std::string& neededFailureText() {
+    static std::string s;
+    static const bool hooked = [] {
+        Runtime::addResetHook([] { neededFailureText().clear(); });
+        return true;
+    }();
+    (void)hooked;
+    return s;
+}
+}  // namespace
+
+void SceneLoader::reportNeededFailure(const std::string& what) {
+    Log::error("the scene cannot be played: " + what);
+    if (neededFailureText().empty()) neededFailureText() = what;
+}
+
+const std::string& SceneLoader::neededFailure() { return neededFailureText(); }
+
 bool SceneLoader::buildScene(Runtime& rt, const Json& doc, const std::string& file, std::vector<SceneObject*>& roots,
                              std::string& err) {
     err.clear();
+    neededFailureText().clear();
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         err = file + ": a scene needs an \"objects\" array";
         return false;

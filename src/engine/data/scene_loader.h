@@ -23,6 +23,12 @@ public:
     // Parses and loads a scene document straight into the live runtime
     // (tests and tools); false with err and nothing changed on failure.
     static bool loadSceneJson(Runtime& rt, const std::string& jsonText, const std::string& name, std::string& err);
+    // Something the running scene needs could not be made (its fighter, one of
+    // its global objects): the scene cannot be played as it is. Logged, and
+    // kept until the next scene is built, so the program can stop (headless
+    // runs exit 2) instead of playing on without it.
+    static void reportNeededFailure(const std::string& what);
+    static const std::string& neededFailure();
     // Installs the builder that reads assets/scenes/<name>.json.
     static void install(Runtime& rt);
 };

@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/data/resources.h"
+#include "engine/data/scene_loader.h"
 #include "game/core/input_manager.h"
 #include "game/core/scene_search.h"
 #include "game/core/ui_manager_base.h"
@@ -61,12 +62,18 @@ void LevelInit::OnDestroy() {
 }
 
 eng::SceneObject* LevelInit::CreateFromTemplate(const char* name) {
-    auto t = eng::Resources::loadTemplate(name);
+    std::string why;
+    auto t = eng::Resources::loadTemplate(name, why);
     if (!t) {
-        eng::Log::error("LevelInit on \"" + gameObject()->name() + "\": no template \"" + name + "\"");
+        eng::SceneLoader::reportNeededFailure("LevelInit on \"" + gameObject()->name() + "\": no template \"" + name +
+                                              "\" (" + why + ")");
         return nullptr;
     }
-    return t->instantiate(eng::Vec3(0, 0, 0), eng::Quat(1, 0, 0, 0));
+    eng::SceneObject* o = t->instantiate(eng::Vec3(0, 0, 0), eng::Quat(1, 0, 0, 0));
+    if (!o)
+        eng::SceneLoader::reportNeededFailure("LevelInit on \"" + gameObject()->name() + "\": template \"" + name +
+                                              "\" could not be instantiated");
+    return o;
 }
 
 void LevelInit::CreateGlobals() {

@@ -1,5 +1,7 @@
 #include "game/core/player_spawn_point.h"
 
+#include "engine/data/scene_loader.h"
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "game/core/global_player_data.h"
@@ -27,7 +29,12 @@ void PlayerSpawnPoint::Awake() {
 eng::SceneObject* PlayerSpawnPoint::loadPlayer(const eng::TemplateRef& playerPrefab) {
     if (!playerPrefab) return nullptr;
     eng::SceneObject* player = playerPrefab->instantiate();
-    if (!player) return nullptr;  // the template's error is already logged
+    if (!player) {
+        // The template's own error is logged already; a level without its fighter cannot be played.
+        eng::SceneLoader::reportNeededFailure("PlayerSpawnPoint on \"" + gameObject()->name() + "\": fighter template \"" +
+                                              playerPrefab->name() + "\" could not be instantiated");
+        return nullptr;
+    }
     auto& t = player->transform();
     if (t.childCount() == 0) {
         eng::Log::error("PlayerSpawnPoint on \"" + gameObject()->name() + "\": fighter template \"" +

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/data/scene_loader.h"
+
 #include "game/enemies/enemy_ai.h"
 
 #include "engine/audio/headless_audio.h"
@@ -162,6 +164,8 @@ TEST_F(LevelTest, AMissingTemplateIsReportedAndTheRestStillHappens) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("no template \"AudioPlayer\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("no template \"GameCamera\""), std::string::npos) << errors[1];
+    EXPECT_NE(eng::SceneLoader::neededFailure().find("AudioPlayer"), std::string::npos)
+        << "a level without its global objects cannot be played: " << eng::SceneLoader::neededFailure();
     w.stepSeconds(1.5f);  // the scheduled music finds no audio player and does nothing
     EXPECT_EQ(objectsNamed("Music"), 0);
 }
@@ -180,6 +184,17 @@ TEST_F(LevelTest, WithoutAChoiceTheDefaultFighterStandsOnTheSpawnPoint) {
     EXPECT_EQ(player->parent()->transform().position(), eng::Vec3(0, 0, 0));  // the root keeps its place
     EXPECT_NE(player->getComponent<HealthSystem>(), nullptr);
     EXPECT_TRUE(w.errors().empty());
+}
+
+TEST_F(LevelTest, AFighterThatCannotBeMadeMakesTheLevelUnplayable) {
+    GlobalPlayerData::Player1Prefab = std::make_shared<eng::Template>(
+        "Broken", eng::Json::parse(R"({"name": "B", "components": [{"type": "NoSuchComponent"}]})"));
+    ASSERT_TRUE(w.loadSceneJson(SpawnScene));
+    EXPECT_NE(eng::SceneLoader::neededFailure().find("fighter template \"Broken\""), std::string::npos)
+        << eng::SceneLoader::neededFailure();
+    GlobalPlayerData::Player1Prefab.reset();
+    ASSERT_TRUE(w.loadSceneJson(SpawnScene));
+    EXPECT_EQ(eng::SceneLoader::neededFailure(), "") << "the next scene starts afresh";
 }
 
 TEST_F(LevelTest, TheFirstLevelOfARunAlreadyHasTheStoredLifeLevel) {
