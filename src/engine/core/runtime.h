@@ -144,6 +144,7 @@ public:
     bool inFixedStep() const { return inFixed_; }
     // Real time runs off the frame times (deterministic) unless set to the wall clock.
     void useWallClock(bool on) { wallClock_ = on; }
+    bool usesWallClock() const { return wallClock_; }
     int maxFixedStepsPerFrame = 8;
 
     // ---- scenes ----
