@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libbullet-dev libtweeny-dev libstb-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev
   libgl-dev libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
   sox libsox-fmt-all ccache

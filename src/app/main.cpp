@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/data/resources.h"
 #include "game/core/global_player_data.h"
+#include "game/publisher/publisher_options.h"
 #include "game/ui/touch_controls_toggle.h"
 #ifdef BRAWLER_HAVE_SDL
 #include "engine/backend/sdl/sdl_app.h"
@@ -37,6 +38,7 @@ struct Options {
     std::string fighter;
     std::string record, replay;
     bool seedGiven = false;
+    game::PublisherOptions publisher;
 };
 
 void usage() {
@@ -45,10 +47,14 @@ void usage() {
         "               [--screenshot FILE --at-frame N] [--fullscreen] [--fighter NAME]\n"
         "               [--touch]\n"
         "               [--record FILE | --replay FILE]\n"
+        "               [--channel NAME] [--clock YYYY-MM-DDTHH:MM] [--ip-lookup URL]\n"
         "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n"
         "  --record FILE   keep the run's input and frame times\n"
         "  --replay FILE   play a kept run again, frame for frame (its scene, seed and fighter)\n"
-        "  --touch         show the on-screen controls (T switches them in the game)\n");
+        "  --touch         show the on-screen controls (T switches them in the game)\n"
+        "  --channel NAME  the sales channel the simulated SDK reports (NONE by default)\n"
+        "  --clock T       the device's local time when the run starts\n"
+        "  --ip-lookup URL the IP look-up endpoint (https, or http on loopback)\n");
 }
 
 bool parseLong(const char* s, long& out) {
@@ -110,6 +116,10 @@ int main(int argc, char** argv) {
             o.replay = next("--replay");
         } else if (a == "--fighter") {
             o.fighter = next("--fighter");
+        } else if (a == "--channel" || a == "--clock" || a == "--ip-lookup") {
+            std::string err;
+            if (!o.publisher.set(a, next(a.c_str()), err))
+                return std::fprintf(stderr, "brawler: bad %s: %s\n", a.c_str(), err.c_str()), 64;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--touch") {
@@ -145,6 +155,7 @@ int main(int argc, char** argv) {
     eng::SceneLoader::install(rt);
     eng::Physics::defineDataLayers();  // layer names the data adds
     game::TouchControlsToggle::forceTouchScreen = o.touch;
+    o.publisher.apply();
     if (!o.fighter.empty()) {
         // The fighter choice the menu would make, for playing a level straight away.
         std::string why;
