@@ -32,6 +32,8 @@ protected:
     eng::SceneObject* fighter = nullptr;
     // Whether the strip has the level's audio player (every sound is skipped without it).
     bool withSound = true;
+    // The fighter's template.
+    std::string fighterTemplate = "Characters/Brawler";
 
     void TearDown() override { game::Attributes::Power = game::Attributes::Realm = 0; }
 
@@ -46,13 +48,13 @@ protected:
                ", 0, " + std::to_string(z) + R"(], "overrides": {":EnemyAI": {)" + f + "}}}";
     }
 
-    // The floor, the Brawler at (fighterX, 0, fighterZ) and `extra` objects.
+    // The floor, the fighter at (fighterX, 0, fighterZ) and `extra` objects.
     void load(const std::string& extra, float fighterX = 0, float fighterZ = -1.0f) {
         std::string json = R"({"objects": [
             {"name": "Floor", "layer": "Environment", "position": [0, -0.5, -2], "scale": [80, 1, 8],
              "components": [{"type": "BoxCollider"}]},
             )" + std::string(withSound ? R"({"name": "Sound", "template": "AudioPlayer"},)" : "") + R"(
-            {"name": "Fighter", "template": "Characters/Brawler", "position": [)" +
+            {"name": "Fighter", "template": ")" + fighterTemplate + R"(", "position": [)" +
                            std::to_string(fighterX) + ", 0, " + std::to_string(fighterZ) + "]}" +
                            (extra.empty() ? "" : ", " + extra) + "]}";
         ASSERT_TRUE(w.loadSceneJson(json));
