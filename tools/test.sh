@@ -16,7 +16,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
   -DBRAWLER_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# intercept_tls_get_addr=0: with it on, LeakSanitizer's tracer can read a garbage
+# dynamic-TLS range of the dlopened GL driver at exit and crash (signal 11) after
+# the test has passed; the leak check itself stays on.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 
