@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
 
 namespace eng {
@@ -12,7 +13,7 @@ namespace eng {
 class AnimatorSystem : public Service {
 public:
     explicit AnimatorSystem(Runtime& rt) : rt_(rt) {
-        handler_ = rt.addPhaseHandler(Phase::Animation, [this] { run(); }, 0);
+        handler_ = rt.addPhaseHandler(Phase::Animation, [this] { run(); }, phase_order::Animators);
     }
     ~AnimatorSystem() override { rt_.removePhaseHandler(handler_); }
 

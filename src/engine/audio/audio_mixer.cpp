@@ -6,37 +6,28 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/headless_audio.h"
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/scene_object.h"
 
 namespace eng {
 namespace {
-AudioMixer* g_cached = nullptr;
-Runtime* g_cachedRuntime = nullptr;
-
 // Settings are public fields; one that is not a number plays as the fallback.
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 }  // namespace
 
 AudioMixer::AudioMixer(Runtime& rt) : rt_(rt), device_(std::make_unique<HeadlessAudio>()) {
     voices_.reserve(64);
-    handler_ = rt_.addPhaseHandler(Phase::Render, [this] { update(); }, 100);
+    handler_ = rt_.addPhaseHandler(Phase::Render, [this] { update(); }, phase_order::AudioMixer);
 }
 
 AudioMixer::~AudioMixer() {
+    rt_.removePhaseHandler(handler_);
     for (auto& v : voices_) device_->stop(v.id);
-    if (g_cached == this) {
-        g_cached = nullptr;
-        g_cachedRuntime = nullptr;
-    }
 }
 
 AudioMixer* AudioMixer::current() {
     Runtime* rt = Runtime::current();
-    if (!rt) return nullptr;
-    if (rt == g_cachedRuntime && g_cached) return g_cached;
-    g_cached = &rt->service<AudioMixer>();
-    g_cachedRuntime = rt;
-    return g_cached;
+    return rt ? &rt->service<AudioMixer>() : nullptr;
 }
 
 void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {

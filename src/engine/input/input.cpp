@@ -5,6 +5,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/input/input_system.h"
 
 namespace eng {
@@ -25,9 +26,6 @@ void AxisDefinition::describe(ClassInfo<AxisDefinition>& c) {
 }
 
 namespace {
-
-InputSystem* g_cached = nullptr;
-Runtime* g_cachedRuntime = nullptr;
 
 float largest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -120,23 +118,14 @@ InputSystem::InputSystem(Runtime& rt) : rt_(rt) {
                 loadDefinitions(doc, "input.json");
         }
     }
-    handler_ = rt_.addPhaseHandler(Phase::Input, [this] { update(); }, -100);
+    handler_ = rt_.addPhaseHandler(Phase::Input, [this] { update(); }, phase_order::InputPolling);
 }
 
-InputSystem::~InputSystem() {
-    if (g_cached == this) {
-        g_cached = nullptr;
-        g_cachedRuntime = nullptr;
-    }
-}
+InputSystem::~InputSystem() { rt_.removePhaseHandler(handler_); }
 
 InputSystem* InputSystem::current() {
     Runtime* rt = Runtime::current();
-    if (!rt) return nullptr;
-    if (rt == g_cachedRuntime && g_cached) return g_cached;
-    g_cached = &rt->service<InputSystem>();
-    g_cachedRuntime = rt;
-    return g_cached;
+    return rt ? &rt->service<InputSystem>() : nullptr;
 }
 
 void InputSystem::installDefaults() {

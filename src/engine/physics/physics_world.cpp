@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/time.h"
 #include "engine/physics/bullet_convert.h"
 
@@ -48,7 +49,7 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : impl_(std::make_unique<Impl>(rt)) {
         b.setLocalPosition(Vec3(1));
         I.counterIsGlobal = b.changeCount() == a.changeCount() + 1;
     }
-    I.handler = rt.addPhaseHandler(Phase::PhysicsStep, [this] { step(); }, 0);
+    I.handler = rt.addPhaseHandler(Phase::PhysicsStep, [this] { step(); }, phase_order::PhysicsWorld);
 
     loadSettingsFile();
 }

@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
-#if __has_include("engine/physics/physics.h")
 #include "engine/physics/physics.h"
-#define BRAWLER_BLOB_USES_PHYSICS 1
-#endif
 
 namespace eng {
 
@@ -49,7 +46,6 @@ void BlobShadow::refresh() {
     if (g_probe) {
         hit = g_probe(from, maxDistance, groundMask, groundY);
     } else {
-#ifdef BRAWLER_BLOB_USES_PHYSICS
         // Start a little above the object so ground at its feet is found.
         constexpr float lift = 0.5f;
         RaycastHit rh;
@@ -58,7 +54,6 @@ void BlobShadow::refresh() {
             hit = true;
             groundY = rh.point.y;
         }
-#endif
         if (!hit && groundAtZero && from.y >= -0.001f && from.y <= maxDistance) {
             hit = true;
             groundY = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -121,7 +122,7 @@ namespace {
 class ParticleSystems : public Service {
 public:
     explicit ParticleSystems(Runtime& rt) : rt_(rt) {
-        handler_ = rt.addPhaseHandler(Phase::Animation, [this] { update(); }, 10);
+        handler_ = rt.addPhaseHandler(Phase::Animation, [this] { update(); }, phase_order::Particles);
     }
     ~ParticleSystems() override { rt_.removePhaseHandler(handler_); }
 

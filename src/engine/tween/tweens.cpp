@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/tween/tween_core.h"
 
 namespace eng {
@@ -16,7 +17,7 @@ namespace {
 }  // namespace
 
 Tweens::Tweens(Runtime& rt) : rt_(rt) {
-    handler_ = rt.addPhaseHandler(Phase::Animation, [this] { update(rt_.deltaTime(), rt_.unscaledDeltaTime()); }, -10);
+    handler_ = rt.addPhaseHandler(Phase::Animation, [this] { update(rt_.deltaTime(), rt_.unscaledDeltaTime()); }, phase_order::Tweens);
 }
 
 Tweens::~Tweens() { rt_.removePhaseHandler(handler_); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/component.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_system.h"
 
@@ -25,7 +26,7 @@ bool usable(ICanvasElement* e) {
 }  // namespace
 
 CanvasUpdateRegistry::CanvasUpdateRegistry(Runtime& rt) : rt_(rt) {
-    handler_ = rt_.addPhaseHandler(Phase::Render, [this] { performUpdate(); }, -100);
+    handler_ = rt_.addPhaseHandler(Phase::Render, [this] { performUpdate(); }, phase_order::CanvasUpdate);
 }
 
 CanvasUpdateRegistry::~CanvasUpdateRegistry() {

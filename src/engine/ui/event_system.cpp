@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/phase_order.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_system.h"
 
-#if defined(BRAWLER_UI_READS_INPUT) && __has_include("engine/input/input.h")
 #include "engine/input/input.h"
-#define UI_READS_INPUT 1
-#endif
 
 namespace eng {
 
@@ -40,7 +38,7 @@ PointerButton buttonOf(int id) {
 }  // namespace
 
 EventSystem::EventSystem(Runtime& rt) : rt_(rt) {
-    handler_ = rt_.addPhaseHandler(Phase::Input, [this] { process(); }, 100);
+    handler_ = rt_.addPhaseHandler(Phase::Input, [this] { process(); }, phase_order::EventSystem);
 }
 
 EventSystem::~EventSystem() { rt_.removePhaseHandler(handler_); }
@@ -53,7 +51,6 @@ void EventSystem::pointerUp(int id, const Vec2& p) { queue_.push_back({Change::K
 void EventSystem::pointerCancel(int id) { queue_.push_back({Change::Kind::Cancel, id, {0, 0}}); }
 
 void EventSystem::readFromInput() {
-#ifdef UI_READS_INPUT
     if (!readInput) return;
     const int mirror = Input::mouseTouchId();
     for (const Touch& t : Input::touches()) {
@@ -77,7 +74,6 @@ void EventSystem::readFromInput() {
         for (int b = 0; b < 3; ++b)
             if (Input::GetMouseButtonUp(b)) queue_.push_back({Change::Kind::Up, -1 - b, m});
     }
-#endif
 }
 
 EventSystem::Pointer& EventSystem::pointer(int id) {

@@ -1,6 +1,7 @@
 #include "game/core/level_init.h"
 
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/data/resources.h"
@@ -51,7 +52,7 @@ void LevelInit::Awake() {
         eng::Runtime::get().removePhaseHandler(pendingHandler_);
         pendingHandler_ = 0;
         CreateGlobals();
-    }, 1000);
+    }, eng::phase_order::LevelStart);
 }
 
 void LevelInit::OnDestroy() {

@@ -5,6 +5,7 @@
 
 #include "engine/backend/sdl/sdl_font_metrics.h"
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_effect_support.h"
@@ -22,7 +23,7 @@ SceneRenderer::~SceneRenderer() { detach(); }
 void SceneRenderer::attach(Runtime& rt) {
     detach();
     rt_ = &rt;
-    handler_ = rt.addPhaseHandler(Phase::Render, [this] { render(*rt_); }, 100);
+    handler_ = rt.addPhaseHandler(Phase::Render, [this] { render(*rt_); }, phase_order::SceneRenderer);
     ImageEffectSupport::setProvider([this](const std::string& shader) { return r_.hasEffect(shader); });
 }
 
