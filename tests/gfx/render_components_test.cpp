@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/render/blob_shadow.h"
 #include "engine/render/light.h"
@@ -176,6 +177,58 @@ TEST(BlobShadow, ShrinksAndFadesWithHeightAndHidesWithoutGround) {
             EXPECT_EQ(s->groundPoint(), Vec3(3, 0, -2));
         }
     }
+}
+
+namespace {
+int g_probeCalls = 0;
+bool countingProbe(const Vec3&, float, LayerMask, float& y) {
+    ++g_probeCalls;
+    y = 0;
+    return true;
+}
+}  // namespace
+
+TEST(BlobShadow, CastsItsRayOnlyWhenAskedForAndWhenItsObjectMoved) {
+    test::TestWorld w;
+    BlobShadow::setGroundProbe(countingProbe);
+    g_probeCalls = 0;
+    auto* o = SceneObject::create("Unit");
+    o->transform().setPosition({0, 1, 0});
+    auto* s = o->addComponent<BlobShadow>();
+    w.step(10);
+    EXPECT_EQ(g_probeCalls, 0) << "nothing drew the shadow: no ray";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int rays;  // cast by the reads that follow
+    } cases[] = {
+        {"first read", [] {}, 1},
+        {"standing still", [] {}, 0},
+        {"a size change needs no ray", [&] { s->size = 2; }, 0},
+        {"its object moved", [&] { o->transform().setPosition({1, 1, 0}); }, 1},
+        {"its parent moved", [&] {
+             auto* p = SceneObject::create("Parent");
+             o->transform().setParent(&p->transform());
+             w.step();
+             (void)s->visible();
+             g_probeCalls = 0;
+             p->transform().setPosition({0, 0, 5});
+         }, 1},
+        {"a new search distance", [&] { s->maxDistance = 3; }, 1},
+        {"asked to", [&] { s->refresh(); }, 1},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        g_probeCalls = 0;
+        for (int i = 0; i < 3; ++i) {
+            w.step();
+            (void)s->visible();
+            (void)s->groundPoint();
+        }
+        EXPECT_EQ(g_probeCalls, c.rays) << c.what;
+    }
+    EXPECT_FLOAT_EQ(s->drawSize(), 2 * 0.875f) << "the size change shows without a new ray";
+    BlobShadow::setGroundProbe(nullptr);
 }
 
 TEST(BlobShadow, FollowsAProbedGroundAndItsObject) {

@@ -96,21 +96,29 @@ bool Transform::isChildOf(const Transform* other) const {
 }
 
 void Transform::markDirty() {
-    // A loop with its own stack: a deep hierarchy must not run out of the call stack.
+    // Only this transform's count moves: a descendant's count is the largest
+    // along its chain (see changeCount). A dirty transform's descendants are all
+    // dirty already (a matrix is only worked out after its parent's), so the
+    // walk stops at the first dirty one. A loop with its own stack: a deep
+    // hierarchy must not run out of the call stack.
+    changes_ = ++g_changeEpoch;
     thread_local std::vector<Transform*> stack;
     size_t base = stack.size();
     stack.push_back(this);
     while (stack.size() > base) {
         Transform* t = stack.back();
         stack.pop_back();
-        t->changes_ = ++g_changeEpoch;
         t->dirty_ = true;
-        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it)
+            if (!(*it)->dirty_) stack.push_back(*it);
     }
 }
 
 uint64_t Transform::changeCount() const {
+    // The newest change of this transform or of an ancestor: counts come from
+    // one growing counter, so that is the largest along the chain.
     uint64_t c = changes_;
+    for (const Transform* p = parent_; p; p = p->parent_) c = std::max(c, p->changes_);
     return c;
 }
 

@@ -346,6 +346,7 @@ void PhysicsWorld::buildBody(Rigidbody* rb) {
     b->setWorldTransform(w);
     b->setInterpolationWorldTransform(w);
     rb->lastRot_ = q;
+    rb->lastPos_ = t.position();
     rb->synced_ = t.changeCount();
     rb->teleport_ = false;
 
@@ -444,6 +445,7 @@ void PhysicsWorld::syncTransforms() {
         rb->teleport_ = false;
         rb->synced_ = cc;
         rb->lastRot_ = q;
+        rb->lastPos_ = t.position();
     }
     for (Collider* c : I.colliders) {
         Transform& t = c->transform();
@@ -500,9 +502,11 @@ void PhysicsWorld::writeBack() {
         if (std::abs(glm::dot(q, rb->lastRot_)) < 1.f - 1e-7f) {
             t.setPositionAndRotation(p, q);
             rb->lastRot_ = q;
-        } else {
+            rb->lastPos_ = p;
+        } else if (p != rb->lastPos_ || t.changeCount() != rb->synced_) {
             t.setPosition(p);
-        }
+            rb->lastPos_ = p;
+        }  // a body at rest whose transform nothing else moved leaves it (and its children's matrices) alone
     }
     for (Rigidbody* rb : I.bodies)
         if (rb->inWorld_) rb->synced_ = rb->transform().changeCount();

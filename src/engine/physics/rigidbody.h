@@ -118,6 +118,7 @@ private:
     Vec3 movePos_{0, 0, 0};
     Quat moveRot_{1, 0, 0, 0};
     Quat lastRot_{1, 0, 0, 0};
+    Vec3 lastPos_{0, 0, 0};  // where the transform was last put by or for Bullet
     uint64_t synced_ = ~0ull;
     int layer_ = -1;
     int depth_ = 0;

@@ -39,35 +39,49 @@ void BlobShadow::describe(ClassInfo<BlobShadow>& c) {
 }
 REGISTER_COMPONENT(BlobShadow)
 
-void BlobShadow::refresh() {
-    Vec3 from = transform().position() + offset;
-    float groundY = 0;
-    bool hit = false;
-    if (g_probe) {
-        hit = g_probe(from, maxDistance, groundMask, groundY);
-    } else {
-        // Start a little above the object so ground at its feet is found.
-        constexpr float lift = 0.5f;
-        RaycastHit rh;
-        if (Physics::raycast(from + Vec3(0, lift, 0), Vec3(0, -1, 0), rh, maxDistance + lift, groundMask,
-                             QueryTriggerInteraction::Ignore)) {
-            hit = true;
-            groundY = rh.point.y;
-        }
-        if (!hit && groundAtZero && from.y >= -0.001f && from.y <= maxDistance) {
-            hit = true;
-            groundY = 0;
+void BlobShadow::refresh() { search_.valid = false; }
+
+const BlobShadow::Disc& BlobShadow::update() const {
+    const Transform& t = transform();
+    const Vec3 from = t.position() + offset;
+    Search& s = search_;
+    if (!s.valid || s.change != t.changeCount() || s.from != from || s.maxDistance != maxDistance ||
+        s.mask != groundMask || s.atZero != groundAtZero || s.probe != g_probe) {
+        s.valid = true;
+        s.change = t.changeCount();
+        s.from = from;
+        s.maxDistance = maxDistance;
+        s.mask = groundMask;
+        s.atZero = groundAtZero;
+        s.probe = g_probe;
+        s.hit = false;
+        s.groundY = 0;
+        if (g_probe) {
+            s.hit = g_probe(from, maxDistance, groundMask, s.groundY);
+        } else {
+            // Start a little above the object so ground at its feet is found.
+            constexpr float lift = 0.5f;
+            RaycastHit rh;
+            if (Physics::raycast(from + Vec3(0, lift, 0), Vec3(0, -1, 0), rh, maxDistance + lift, groundMask,
+                                 QueryTriggerInteraction::Ignore)) {
+                s.hit = true;
+                s.groundY = rh.point.y;
+            }
+            if (!s.hit && groundAtZero && from.y >= -0.001f && from.y <= maxDistance) {
+                s.hit = true;
+                s.groundY = 0;
+            }
         }
     }
-    float h = std::max(0.f, from.y - groundY);
-    float t = fadeHeight > 0 ? std::clamp(h / fadeHeight, 0.f, 1.f) : 0.f;
-    drawSize_ = std::max(0.f, size) * (1.f - 0.5f * t);
-    drawOpacity_ = std::clamp(opacity, 0.f, 1.f) * (1.f - t);
-    ground_ = Vec3(from.x, groundY, from.z);
-    visible_ = hit && drawOpacity_ > 0.001f && drawSize_ > 0;
+    // Size and darkness follow the public settings every time (no ray needed).
+    float h = std::max(0.f, from.y - s.groundY);
+    float k = fadeHeight > 0 ? std::clamp(h / fadeHeight, 0.f, 1.f) : 0.f;
+    disc_.size = std::max(0.f, size) * (1.f - 0.5f * k);
+    disc_.opacity = std::clamp(opacity, 0.f, 1.f) * (1.f - k);
+    disc_.ground = Vec3(from.x, s.groundY, from.z);
+    disc_.visible = s.hit && disc_.opacity > 0.001f && disc_.size > 0;
+    return disc_;
 }
-
-void BlobShadow::LateUpdate() { refresh(); }
 
 void BlobShadow::OnEnable() {
     RenderWorld::get().add(this);

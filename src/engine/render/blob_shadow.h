@@ -1,10 +1,13 @@
 #pragma once
-// A soft dark disc on the ground under an object. Each frame (late update)
-// the ground height under the object is found by a downward ray against
-// `groundMask` when the physics module is built in; without it, or when the
-// ray finds nothing and `groundAtZero` is set, the ground is the plane y = 0.
+// A soft dark disc on the ground under an object. The ground height under
+// the object is found by a downward ray against `groundMask`; when the ray
+// finds nothing and `groundAtZero` is set, the ground is the plane y = 0.
 // The disc shrinks and fades as the object rises, and is hidden when no
 // ground is within `maxDistance`.
+//
+// The ray is cast when the disc is asked for (by the renderer, so never in a
+// run that draws nothing) and only when the object moved or the search
+// settings changed since the last one.
 #include "engine/core/layers.h"
 #include "engine/render/render_components.h"
 
@@ -21,15 +24,14 @@ public:
     bool groundAtZero = true;
     Vec3 offset{0, 0, 0};      // world offset from the object's position
 
-    // Filled by LateUpdate (and by refresh()).
-    bool visible() const { return visible_; }
-    const Vec3& groundPoint() const { return ground_; }
+    bool visible() const { return update().visible; }
+    const Vec3& groundPoint() const { return update().ground; }
     // Diameter and opacity after the height fall-off.
-    float drawSize() const { return drawSize_; }
-    float drawOpacity() const { return drawOpacity_; }
+    float drawSize() const { return update().size; }
+    float drawOpacity() const { return update().opacity; }
 
+    // Casts the ray again now (the ground under a still object moved).
     void refresh();
-    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -40,9 +42,26 @@ public:
     static void setGroundProbe(GroundProbe probe);
 
 private:
-    bool visible_ = false;
-    Vec3 ground_{0, 0, 0};
-    float drawSize_ = 0, drawOpacity_ = 0;
+    struct Disc {
+        bool visible = false;
+        Vec3 ground{0, 0, 0};
+        float size = 0, opacity = 0;
+    };
+    // What the last ray was cast for, and what it found.
+    struct Search {
+        bool valid = false;
+        uint64_t change = 0;
+        Vec3 from{0, 0, 0};
+        float maxDistance = 0;
+        LayerMask mask = 0;
+        bool atZero = false;
+        GroundProbe probe = nullptr;
+        bool hit = false;
+        float groundY = 0;
+    };
+    const Disc& update() const;
+    mutable Search search_;
+    mutable Disc disc_;
 };
 
 } // namespace eng

@@ -1,7 +1,9 @@
 #include "game/core/input_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -54,6 +56,32 @@ void InputManager::InputEvent(eng::Vec2 d) {
 
 void InputManager::CombatInputEvent(INPUTACTION action) {
     if (!onCombatInputEvent.empty()) onCombatInputEvent.invoke(action);
+}
+
+namespace {
+std::vector<InputManager*>& enabledManagers() {
+    static std::vector<InputManager*> list;
+    return list;
+}
+[[maybe_unused]] const bool g_managersReset = [] {
+    eng::Runtime::addResetHook([] { enabledManagers().clear(); });
+    return true;
+}();
+}  // namespace
+
+InputManager* InputManager::findActive() {
+    auto& list = enabledManagers();
+    return list.empty() ? nullptr : list.front();
+}
+
+void InputManager::OnEnable() {
+    auto& list = enabledManagers();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void InputManager::OnDisable() {
+    auto& list = enabledManagers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void InputManager::Awake() {

@@ -63,9 +63,15 @@ public:
     void KeyboardControls();
     void JoyPadControls();
 
+    // The first enabled input manager, or null. Managers list themselves while
+    // enabled, so units find it without searching the scene.
+    static InputManager* findActive();
+
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     // Operation form of CombatInputEvent for button bindings in data.

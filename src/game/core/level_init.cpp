@@ -80,7 +80,7 @@ eng::SceneObject* LevelInit::CreateFromTemplate(const char* name) {
 void LevelInit::CreateGlobals() {
     globalsDone_ = true;
     if (!findActiveComponent<AudioPlayer>() && createAudioPlayer) audioplayer = CreateFromTemplate("AudioPlayer");
-    if (!findActiveComponent<InputManager>() && createInputManager) CreateFromTemplate("InputManager");
+    if (!InputManager::findActive() && createInputManager) CreateFromTemplate("InputManager");
     if (!UIManagerBase::findActive() && createUI) CreateFromTemplate("UI");
     if (!findActiveComponent<CameraFollow>() && createGameCamera) CreateFromTemplate("GameCamera");
     if (playMusic && createAudioPlayer) invoke("PlayMusic", MusicDelay);

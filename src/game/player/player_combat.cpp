@@ -102,7 +102,7 @@ void PlayerCombat::Start() {
     if (!animator) animator = gameObject()->getComponentInChildren<UnitAnimator>(true);
     if (!playerState) playerState = getComponent<UnitState>();
     if (!rb) rb = getComponent<eng::Rigidbody>();
-    if (!inputManager) inputManager = findActiveComponent<InputManager>();
+    if (!inputManager) inputManager = InputManager::findActive();
 
     EnemyLayer = eng::Layers::nameToLayer("Enemy");
     DestroyableObjectLayer = eng::Layers::nameToLayer("DestroyableObject");

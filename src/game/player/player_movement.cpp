@@ -261,9 +261,10 @@ void PlayerMovement::LookToDir(DIRECTION dir) {
     float targetYaw = dir == DIRECTION::Right ? 0.f : MathUtilities::PI;  // looking along (0, 0, -dir)
     float delta = std::remainder(targetYaw - yaw, 2 * MathUtilities::PI);
     if (std::abs(std::abs(delta) - MathUtilities::PI) < 1e-4f) delta = MathUtilities::PI;  // half a turn: always the same way round
+    currentDirection = dir;
+    if (std::abs(delta) < 1e-6f) return;  // already facing that way: the rotation is left as it is
     yaw += std::clamp(delta, -maxRadians, maxRadians);
     transform().setRotation(eng::math::lookRotation(eng::Vec3(std::sin(yaw), 0, std::cos(yaw))));
-    currentDirection = dir;
 }
 
 void PlayerMovement::SetDirection(DIRECTION dir) {
