@@ -122,15 +122,21 @@ uint64_t Transform::changeCount() const {
     return c;
 }
 
+// Setting the value a transform already has changes nothing: it is not
+// marked, so nothing below it is worked out again and nobody sees a move.
 void Transform::setLocalPosition(const Vec3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     markDirty();
 }
 void Transform::setLocalRotation(const Quat& q) {
-    localRotation_ = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == localRotation_) return;
+    localRotation_ = n;
     markDirty();
 }
 void Transform::setLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     markDirty();
 }
