@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "gfx_fixture.h"
+#include "support/temp_data_folder.h"
 
 using namespace eng;
 using gfx::Rgb;
@@ -314,12 +315,12 @@ TEST_P(Scene, CamerasDrawInDepthOrderInsideTheirRectangles) {
 
 TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
     // A data folder of its own with a 2 × 1 texture: red on the left, green on the right.
-    auto dir = std::filesystem::temp_directory_path() / ("brawler-tex-" + std::to_string(::getpid()));
+    test::TempDataFolder folder("tex");
+    const std::filesystem::path dir = folder.path();
     std::filesystem::create_directories(dir / "textures");
     const unsigned char px[8] = {255, 0, 0, 255, 0, 255, 0, 255};
     ASSERT_TRUE(stbi_write_png((dir / "textures" / "RedGreen.png").string().c_str(), 2, 1, 4, px, 8));
     std::ofstream(dir / "textures" / "Broken.png") << "not a png";
-    Assets::setRoot(dir.string());
     ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -3],
        "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
@@ -345,8 +346,6 @@ TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
     EXPECT_GT(bad.g, 200);
     EXPECT_TRUE(w.log().contains("NoSuchTexture"));
     EXPECT_TRUE(w.log().contains("Broken"));
-    Assets::setRoot(BRAWLER_ASSETS_DIR);
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(gfx::Target::Window, gfx::Target::Offscreen, gfx::Target::Gles),

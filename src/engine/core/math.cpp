@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
 namespace eng::math {
 
 Quat euler(const Vec3& d) {
-    Quat qx = glm::angleAxis(d.x * Deg2Rad, Vec3(1, 0, 0));
-    Quat qy = glm::angleAxis(d.y * Deg2Rad, Vec3(0, 1, 0));
-    Quat qz = glm::angleAxis(d.z * Deg2Rad, Vec3(0, 0, 1));
-    return qy * qx * qz;
+    // Z first, then X, then Y (yaw · pitch · roll).
+    return glm::quat_cast(glm::eulerAngleYXZ(d.y * Deg2Rad, d.x * Deg2Rad, d.z * Deg2Rad));
 }
 
 static float wrap360(float a) {
@@ -19,22 +20,9 @@ static float wrap360(float a) {
     return a;
 }
 
-Vec3 eulerAngles(const Quat& qIn) {
-    Quat q = glm::normalize(qIn);
-    // Rotation matrix of q = Ry * Rx * Rz; read the angles back from it.
-    glm::mat3 m = glm::mat3_cast(q);
-    // m[col][row]
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.f, 1.f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::abs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0;
-    }
+Vec3 eulerAngles(const Quat& q) {
+    float x = 0, y = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);
     return {wrap360(x * Rad2Deg), wrap360(y * Rad2Deg), wrap360(z * Rad2Deg)};
 }
 
@@ -42,11 +30,10 @@ Quat lookRotation(const Vec3& forward, const Vec3& up) {
     if (glm::length(forward) < 1e-6f) return Quat(1, 0, 0, 0);
     Vec3 f = glm::normalize(forward);
     Vec3 u = up;
-    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) u = std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
-    Vec3 r = glm::normalize(glm::cross(u, f));
-    Vec3 uu = glm::cross(f, r);
-    glm::mat3 m(r, uu, f);
-    return glm::normalize(glm::quat_cast(m));
+    if (glm::length(u) < 1e-6f || std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f)
+        u = std::abs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    // Local +Z along `forward` (left-handed, as the transforms are).
+    return glm::normalize(glm::quatLookAtLH(f, u));
 }
 
 Vec3 rotateTowards(const Vec3& current, const Vec3& target, float maxRadians, float maxMagnitude) {

@@ -256,7 +256,7 @@ void PlayerCombat::CombatInputEvent(INPUTACTION action) {
 }
 
 void PlayerCombat::doAttack(DamageObject& d, UNITSTATE s, INPUTACTION inputAction) {
-    const float speed = static_cast<float>(Attributes::AttackSpeed / 10) + 0.8f;
+    const float speed = Attributes::AttackSpeedFactor();
     if (UnitAnimator* a = animator.get()) {
         if (!d.animTrigger.empty()) a->SetAnimatorTrigger(d.animTrigger);
         a->SetAnimatorFloat("AttackSpeed", speed);

@@ -134,7 +134,7 @@ void PlayerMovement::MoveGrounded() {
     const eng::Vec2 in = inputDirection;
     const bool inView = PlayerInsideCamViewArea();
     if (!isStatic && body && (in.x != 0 || in.y != 0) && inView) {
-        float speedFactor = static_cast<float>(Attributes::Speed / 10 + 1);
+        float speedFactor = Attributes::SpeedFactor();
         float x = in.x * -walkSpeed * speedFactor;
         float z = WallInFront() ? 0.f : in.y * -ZSpeed;
         SetVelocity({x, fallSpeed(), z});

@@ -8,6 +8,7 @@
 #include "anim_fixture.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "support/temp_data_folder.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -17,20 +18,18 @@ namespace {
 class AnimLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brawler-anim-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "anim" / "clips" / "Fighter");
-        Assets::setRoot(dir.string());
+        folder.use();
     }
     void TearDown() override {
         AnimatorController::clearCache();
         AnimationClip::clearCache();
-        fs::remove_all(dir);
     }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { folder.write(rel, text); }
 
     test::TestWorld w;
-    fs::path dir;
+    test::TempDataFolder folder{"anim", false};
+    fs::path dir = folder.path();
 };
 
 const char* kScene = R"({"objects": [{"name": "Unit", "children": [{"name": "Graphics",

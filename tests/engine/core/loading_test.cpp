@@ -9,6 +9,7 @@
 #include "engine/data/scene_loader.h"
 #include "probes.h"
 #include "support/test_world.h"
+#include "support/temp_data_folder.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -19,23 +20,16 @@ namespace {
 class Loading : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("brawler-load-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder.use();
         fs::create_directories(dir / "resources" / "Units");
         fs::create_directories(dir / "scenes");
         // The engine names no layer but "Default": the data folder names the rest.
         write("physics.json", R"({"layers": [{"name": "Environment", "index": 11}]})");
-        Assets::setRoot(dir.string());
-        Resources::clearCache();
     }
-    void TearDown() override {
-        Resources::clearCache();
-        fs::remove_all(dir);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
-    fs::path dir;
+    void TearDown() override { Resources::clearCache(); }
+    void write(const std::string& rel, const std::string& text) { folder.write(rel, text); }
+    test::TempDataFolder folder{"load", false};
+    fs::path dir = folder.path();
     test::TestWorld w;
 };
 

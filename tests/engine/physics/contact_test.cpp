@@ -8,6 +8,7 @@
 
 #include "engine/core/assets.h"
 #include "physics_helpers.h"
+#include "support/temp_data_folder.h"
 
 using namespace eng;
 using Seen = std::vector<std::string>;
@@ -223,19 +224,8 @@ TEST(LayerMatrix, ChangingAnObjectsLayerRefilters) {
 }
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir;
-    std::string oldRoot;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("brawler-physics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void write(const std::string& text) { std::ofstream(dir / "physics.json") << text; }
+    test::TempDataFolder folder{"physics", false};
+    void write(const std::string& text) { folder.write("physics.json", text); }
 };
 
 TEST_F(SettingsFile, DataNamesLayersAndPairsThatDoNotCollide) {
@@ -244,7 +234,7 @@ TEST_F(SettingsFile, DataNamesLayersAndPairsThatDoNotCollide) {
               "ignoreCollisions": [["Pickup", "Player"], ["Projectile", "Projectile"]],
               "gravity": [0, -20, 0]})");
     phys::World w;
-    Assets::setRoot(dir.string());
+    folder.use();
     PhysicsWorld& pw = w.physics();
     // A name without an index takes the first free slot.
     EXPECT_EQ(Layers::nameToLayer("Pickup"), 1);
@@ -264,7 +254,7 @@ TEST_F(SettingsFile, BrokenEntriesAreLoggedAndSkipped) {
     write(R"({"layers": [12, "", "Player", "Enemy"], "ignoreCollisions": [["Player"], ["Player", "Nobody"], ["Player", "Enemy"]],
               "gravity": "down", "wind": 3})");
     phys::World w;
-    Assets::setRoot(dir.string());
+    folder.use();
     PhysicsWorld& pw = w.physics();
     auto errors = w.errors();
     ASSERT_EQ(errors.size(), 6u);
@@ -279,7 +269,7 @@ TEST_F(SettingsFile, BrokenEntriesAreLoggedAndSkipped) {
 TEST_F(SettingsFile, GarbageFileLeavesTheDefaults) {
     write("{ not json");
     phys::World w;
-    Assets::setRoot(dir.string());
+    folder.use();
     EXPECT_TRUE(w.physics().layersCollide(0, 0));
     ASSERT_EQ(w.errors().size(), 1u);
     EXPECT_NE(w.errors()[0].find("physics.json"), std::string::npos);

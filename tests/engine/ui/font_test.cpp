@@ -10,6 +10,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "support/temp_data_folder.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -20,23 +21,16 @@ namespace {
 class FontResources : public uitest::UiTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("brawler-ui-fonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "resources" / "Fonts");
-        Assets::setRoot(root.string());
-        Resources::clearCache();
+        folder.use();
         Fonts::clearCache();
     }
-    void TearDown() override {
-        Resources::clearCache();
-        Fonts::clearCache();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    void TearDown() override { Fonts::clearCache(); }
     void write(const std::string& name, const std::string& json) {
         std::ofstream(root / "resources" / "Fonts" / (name + ".json")) << json;
     }
-    fs::path root;
+    test::TempDataFolder folder{"ui-fonts", false};
+    fs::path root = folder.path();
 };
 
 }  // namespace

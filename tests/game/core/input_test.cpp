@@ -155,11 +155,20 @@ TEST_F(InputTest, PollingAllocatesNothingInASteadyFrame) {
 }
 
 TEST_F(InputTest, StaticEventsWithoutSubscribersDoNothing) {
+    // A listener that leaves hears nothing more; the others still do.
+    std::vector<Vec2> left;
+    auto id = InputManager::onInputEvent += [&](Vec2 d) { left.push_back(d); };
+    InputManager::InputEvent({1, 0});
+    InputManager::onInputEvent -= id;
+    InputManager::InputEvent({-1, 0});
+    EXPECT_EQ(left, (std::vector<Vec2>{{1, 0}}));
+    EXPECT_EQ(moves, (std::vector<Vec2>{{1, 0}, {-1, 0}}));
+    // With no listener at all, raising either event is harmless and reaches no one.
     InputManager::onInputEvent.clear();
     InputManager::onCombatInputEvent.clear();
-    InputManager::InputEvent({1, 0});
+    InputManager::InputEvent({0, 1});
     InputManager::CombatInputEvent(INPUTACTION::KICK);
-    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(moves.size(), 2u);
     EXPECT_TRUE(actions.empty());
 }
 

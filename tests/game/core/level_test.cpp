@@ -23,6 +23,7 @@
 #include "game/fx/global_audio_player.h"
 #include "game/progression/attributes.h"
 #include "support/test_world.h"
+#include "support/temp_data_folder.h"
 
 using namespace game;
 
@@ -128,10 +129,13 @@ TEST_F(LevelTest, NoMusicIsScheduledWithoutACreatedAudioPlayerOrWithMusicOff) {
 }
 
 TEST_F(LevelTest, ALevelStartsAtTheSettingsTimeScaleAfterAPausedRun) {
-    for (float left : {0.0f, 0.2f}) {
+    // A settings value unlike both the paused scales and 1, so a reset to 1 shows.
+    test::TempDataFolder folder("timescale");
+    folder.write("resources/GameSettings.json", R"({"type": "GameSettings", "timeScale": 0.8})");
+    for (float left : {0.0f, 0.2f, 1.0f}) {
         w.rt().setTimeScale(left);
         ASSERT_TRUE(w.loadSceneJson(bootstrap("")));
-        EXPECT_FLOAT_EQ(w.rt().timeScale(), 1.0f) << left;
+        EXPECT_FLOAT_EQ(w.rt().timeScale(), 0.8f) << left;
     }
 }
 

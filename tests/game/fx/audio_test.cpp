@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/headless_audio.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +19,30 @@ using game::GlobalAudioPlayer;
 using eng::HeadlessAudio;
 
 namespace {
+
+// Names passed as text to the sound calls in the game's sources, and the
+// values of the sound fields ("hitSFX", "jumpUpVoice", "useSound"...) in its data.
+std::set<std::string> soundsTheGamePlays() {
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    const fs::path assets(BRAWLER_ASSETS_DIR);
+    const std::regex call(R"re(Play(SFX|SFXAtPosition|Music)\("([^"]+)")re");
+    const std::regex field(R"re("[A-Za-z_]*(SFX|Sfx|sfx|Voice|Sound)[A-Za-z_]*": *"([^"]+)")re");
+    auto scan = [&](const fs::path& root, const std::string& ext, const std::regex& re) {
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file() || e.path().extension() != ext) continue;
+            std::ifstream in(e.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string body = text.str();
+            for (std::sregex_iterator it(body.begin(), body.end(), re), end; it != end; ++it) names.insert((*it)[2]);
+        }
+    };
+    scan(assets.parent_path() / "src" / "game", ".cpp", call);
+    scan(assets / "resources", ".json", field);
+    scan(assets / "scenes", ".json", field);
+    return names;
+}
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
@@ -58,7 +89,11 @@ TEST_F(AudioPlayerTest, TheTableHoldsEverySoundOfTheManifestAndTheNamesTheCodeUs
     for (const char* n : {"Music", "ButtonStart", "CharSelect", "ButtonStart2", "Up", "DefendHit", "FootStep", "JumpUp",
                           "Drop", "EnemyDeath", "EnemyGroundPunchHit"})
         EXPECT_NE(player->findItem(n), nullptr) << n;
-    EXPECT_EQ(player->AudioList.size(), 46u);
+    // Every sound the game plays by name is in the table: the names written in
+    // the game's code and the sound fields of its data.
+    const std::set<std::string> played = soundsTheGamePlays();
+    EXPECT_GE(played.size(), 20u) << "the scan found the game's sounds";
+    for (const std::string& n : played) EXPECT_NE(player->findItem(n), nullptr) << n;
     for (auto& item : player->AudioList) {
         ASSERT_FALSE(item.clip.empty()) << item.name;
         EXPECT_GT(item.clip[0]->length, 0.0f) << item.name;
@@ -87,6 +122,29 @@ TEST_F(AudioPlayerTest, DefaultSettingsPlayEffectsAtPointNineAndMusicAtPointSeve
     EXPECT_EQ(played[2].source, "Music");
     EXPECT_FLOAT_EQ(played[2].volume, 0.7f);
     EXPECT_TRUE(played[2].loop);
+}
+
+TEST_F(AudioPlayerTest, AnEffectPlaysAtItsItemVolumeTimesTheEffectVolume) {
+    custom(R"({"name": "Quiet", "clip": ["PunchHit"], "volume": 0.5}, {"name": "Full", "clip": ["KickHit"]})");
+    player->sfxVolume = 0.8f;
+    struct Case {
+        const char* what;
+        const char* item;
+        bool positional;
+        float volume;
+    } cases[] = {
+        {"a quiet item", "Quiet", false, 0.4f},
+        {"a quiet item in the world", "Quiet", true, 0.4f},
+        {"a full item", "Full", false, 0.8f},
+        {"a full item in the world", "Full", true, 0.8f},
+    };
+    for (const auto& c : cases) {
+        HeadlessAudio::clear();
+        if (c.positional) player->playSFXAtPosition(c.item, {0, 0, 0});
+        else player->playSFX(c.item);
+        ASSERT_EQ(HeadlessAudio::played().size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(HeadlessAudio::played()[0].volume, c.volume) << c.what;
+    }
 }
 
 TEST_F(AudioPlayerTest, TheEleventhOverlappingPositionalEffectIsDropped) {

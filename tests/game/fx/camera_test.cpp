@@ -13,6 +13,7 @@
 #include "game/fx/cam_slow_motion_delay.h"
 #include "game/fx/camera_follow.h"
 #include "support/test_world.h"
+#include "support/temp_data_folder.h"
 
 using game::CameraFollow;
 using game::CamShake;
@@ -266,28 +267,18 @@ TEST_F(SlowMotionTest, ACameraGoingAwayMidwayDoesNotLeaveTheGameSlowed) {
 }
 
 TEST_F(SlowMotionTest, TheNormalScaleComesFromTheSettingsOrIsOne) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("brawler-slowmo-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "resources");
-    std::string keep = eng::Assets::root();
-    eng::Assets::setRoot(dir.string());
-    eng::Resources::clearCache();
-
-    std::ofstream(dir / "resources" / "GameSettings.json") << R"({"type": "GameSettings", "timeScale": 0.8})";
+    test::TempDataFolder folder("slowmo");
+    folder.write("resources/GameSettings.json", R"({"type": "GameSettings", "timeScale": 0.8})");
     slow->StartSlowMotionDelay(0.1f);
     w.stepSeconds(0.2f);
     EXPECT_FLOAT_EQ(w.rt().timeScale(), 0.8f);
 
-    fs::remove(dir / "resources" / "GameSettings.json");
+    std::filesystem::remove(folder / "resources/GameSettings.json");
     eng::Resources::clearCache();
     slow->StartSlowMotionDelay(0.1f);
     w.stepSeconds(0.2f);
     EXPECT_FLOAT_EQ(w.rt().timeScale(), 1.0f);
     EXPECT_EQ(w.errors().size(), 1u);  // the missing record is reported
-
-    eng::Assets::setRoot(keep);
-    eng::Resources::clearCache();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_P(FighterData, LoadsWithoutErrorsAndEveryAttackHasAClipWithAHitFrame) {
         EXPECT_LT(s->speedParameter, 0) << "weapon swings are not scaled by attack speed";
     }
 
-    // The parameters every Part sets exist with their kinds.
+    // The parameters the fighter's components set exist with their kinds.
     using T = eng::AnimatorParameterType;
     std::pair<const char*, T> params[] = {
         {"MovementSpeed", T::Float}, {"AttackSpeed", T::Float}, {"isGrounded", T::Bool}, {"Falling", T::Bool},
