@@ -38,16 +38,18 @@ TEST_F(Chain, EveryMoveOfAnAncestorIsSeenBelowEvenWhenNothingReadInBetween) {
     };
     uint64_t seen = leaf->transform().changeCount();
     for (const auto& s : steps) {
+        // Two moves without reading anything in between; the count is read
+        // before any matrix and must move on each.
+        s.moved->transform().setLocalPosition(s.to + Vec3(0, 0, 100));
+        EXPECT_GT(leaf->transform().changeCount(), seen) << s.what;
+        seen = leaf->transform().changeCount();
         s.moved->transform().setLocalPosition(s.to);
-        // The count is read before any matrix: it must move on every step.
-        const uint64_t now = leaf->transform().changeCount();
-        EXPECT_GT(now, seen) << s.what;
-        seen = now;
-        // A second move of the same kind without reading anything.
-        s.moved->transform().setLocalPosition(s.to);
-        EXPECT_GT(leaf->transform().changeCount(), seen) << s.what << " (twice)";
+        EXPECT_GT(leaf->transform().changeCount(), seen) << s.what << " (second move)";
         seen = leaf->transform().changeCount();
         EXPECT_EQ(leaf->transform().position(), s.leafAt) << s.what;
+        // Setting the same place again is no move.
+        s.moved->transform().setLocalPosition(s.to);
+        EXPECT_EQ(leaf->transform().changeCount(), seen) << s.what << " (same place)";
     }
 }
 
