@@ -1,5 +1,6 @@
 #include "game/fx/simple_blob_shadow.h"
 
+#include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/player/layer_mask_field.h"
 
@@ -40,19 +41,70 @@ void SimpleBlobShadow::setRotation(const eng::Vec3& normal) {
     transform().setRotation(glm::rotation(eng::Vec3(0, 1, 0), glm::normalize(normal)) * restRotation_);
 }
 
+// The shadows of a frame are placed together after every late update: all
+// rays first, then all moves. A physics query brings the physics world up to
+// date when any transform changed since the last query, so placing each
+// shadow between two rays would cost a pass over every body per shadow.
+namespace {
+class ShadowPass : public eng::Service {
+public:
+    explicit ShadowPass(eng::Runtime& rt) : rt_(rt) {
+        handler_ = rt_.addPhaseHandler(eng::Phase::Render, [this] { run(); }, -50);
+    }
+    ~ShadowPass() override { rt_.removePhaseHandler(handler_); }
+    ShadowPass(const ShadowPass&) = delete;
+    ShadowPass& operator=(const ShadowPass&) = delete;
+
+    void add(SimpleBlobShadow* s) { queued_.emplace_back(s); }
+    void onSceneUnload() override { queued_.clear(); }
+
+private:
+    struct Found {
+        bool hit = false;
+        float height = 0;  // of the bone above the ground
+        eng::RaycastHit ground;
+    };
+    void run() {
+        found_.resize(queued_.size());
+        for (size_t i = 0; i < queued_.size(); ++i) {
+            found_[i].hit = false;
+            SimpleBlobShadow* s = queued_[i].get();
+            eng::SceneObject* bone = s ? s->FollowBone.get() : nullptr;
+            if (!bone) continue;
+            const eng::Vec3 from = bone->transform().position();
+            found_[i].hit = eng::Physics::raycast(from, eng::Vec3(0, -1, 0), found_[i].ground, s->rayDist,
+                                                  s->GroundLayerMask);
+            found_[i].height = from.y - found_[i].ground.point.y;
+        }
+        for (size_t i = 0; i < queued_.size(); ++i) {
+            SimpleBlobShadow* s = queued_[i].get();
+            if (!s || !s->FollowBone) continue;
+            s->place(found_[i].hit, found_[i].ground, found_[i].height);
+        }
+        queued_.clear();
+    }
+
+    eng::Runtime& rt_;
+    int handler_ = -1;
+    std::vector<eng::Ref<SimpleBlobShadow>> queued_;
+    std::vector<Found> found_;
+};
+}  // namespace
+
 void SimpleBlobShadow::LateUpdate() {
-    eng::SceneObject* bone = FollowBone.get();
-    if (!bone) return;
+    if (!FollowBone) return;
+    eng::Runtime::get().service<ShadowPass>().add(this);
+}
+
+void SimpleBlobShadow::place(bool grounded, const eng::RaycastHit& hit, float floorDistance) {
     eng::MeshRenderer* mesh = getComponent<eng::MeshRenderer>();
-    const eng::Vec3 from = bone->transform().position();
-    eng::RaycastHit hit;
-    if (!eng::Physics::raycast(from, eng::Vec3(0, -1, 0), hit, rayDist, GroundLayerMask)) {
+    if (!grounded) {
         if (mesh) mesh->setEnabled(false);
         return;
     }
     if (mesh) mesh->setEnabled(true);
     setPosition(hit);
-    setScale(from.y - hit.point.y);
+    setScale(floorDistance);
     if (followTerrainRotation) setRotation(hit.normal);
 }
 

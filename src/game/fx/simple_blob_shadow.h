@@ -3,7 +3,8 @@
 // found straight below the bone it follows (the bone named in the data, or
 // else its parent at creation), lifted
 // by Yoffset, and scaled up with the bone's height above that ground. With
-// no ground within rayDist its mesh is hidden.
+// no ground within rayDist its mesh is hidden. The shadows are placed after
+// every late update of the frame, together.
 #include "engine/core/component.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
@@ -26,6 +27,8 @@ public:
     void setPosition(const eng::RaycastHit& hit);
     void setScale(float floorDistance);
     void setRotation(const eng::Vec3& normal);
+    // The frame's placement once its ray is cast (every shadow's after all late updates).
+    void place(bool grounded, const eng::RaycastHit& hit, float floorDistance);
 
     void Awake() override;
     void LateUpdate() override;
