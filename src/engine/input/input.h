@@ -16,13 +16,13 @@
 //
 // Screen positions are pixels with the origin at the bottom-left corner of
 // the screen, y up (backends with a top-left origin flip y).
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/class_info.h"
 #include "engine/core/math.h"
+#include "engine/input/axis_definition.h"
+#include "engine/input/input_event.h"
+#include "engine/input/input_feed.h"
 #include "engine/input/key_code.h"
 
 namespace eng {
@@ -37,33 +37,6 @@ struct Touch {
     float deltaTime = 0;        // real time since the last change
     int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
-};
-
-// One input event as the backends deliver it; also what a recording stores.
-struct InputEvent {
-    enum class Type : uint8_t {
-        KeyDown,
-        KeyUp,
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        TouchCancel,
-        MouseMove,
-        MouseScroll,
-        Axis,        // an analogue value fed under an axis name (gamepad sticks)
-        FocusLost,   // the window lost focus: everything held is released
-        VirtualDown, // on-screen control pressing a key (see VirtualInput)
-        VirtualUp,
-    };
-    Type type = Type::KeyDown;
-    int code = 0;      // key code, finger id, or axis id (Input::axisId)
-    Vec2 position{0, 0};
-    float value = 0;   // axis value
-    uintptr_t source = 0;  // virtual events: the control that sent it
-
-    // Recordings: {"t":"KeyDown","code":122} etc.; axis names are written out.
-    Json toJson() const;
-    static bool fromJson(const Json& j, InputEvent& out, std::string& err);
 };
 
 class Input {
@@ -98,55 +71,6 @@ public:
     // The finger id under which the backend mirrors the mouse as a touch
     // (-1: none). Pointer-driven layers that read the mouse themselves skip it.
     static int mouseTouchId();
-};
-
-// What backends, tests and replays call. Events are applied at the next
-// Phase::Input, in the order they were fed.
-class InputFeed {
-public:
-    static void keyDown(KeyCode k);
-    static void keyUp(KeyCode k);
-    static void mouseButtonDown(int button);
-    static void mouseButtonUp(int button);
-    static void mouseMove(const Vec2& position);
-    static void mouseScroll(const Vec2& delta);
-    static void touchBegin(int fingerId, const Vec2& position);
-    static void touchMove(int fingerId, const Vec2& position);
-    static void touchEnd(int fingerId, const Vec2& position);
-    static void touchCancel(int fingerId);
-    // An analogue axis value (-1..1): gamepad sticks feed "Horizontal" and
-    // "Vertical" (up positive), or any other axis name. Gamepad buttons are
-    // keys JoystickButton0.. (A 0, B 1, X 2, Y 3, shoulders 4 and 5, back 6,
-    // start 7, stick presses 8 and 9).
-    static void setAxis(const std::string& name, float value);
-    static void focusLost();
-    // Declares which finger id mirrors the mouse (see Input::mouseTouchId).
-    static void setMouseTouchId(int fingerId);
-    static void push(const InputEvent& e);
-
-    // Sees every event when it is applied (frame number, event): recording.
-    // Events of on-screen controls are left out: a replay feeds the touches
-    // that pressed them, and the controls press again.
-    using Recorder = std::function<void(uint64_t frame, const InputEvent&)>;
-    static void setRecorder(Recorder r);
-};
-
-// An axis as data describes it (assets/input.json, "axes": [...]).
-struct AxisDefinition {
-    std::string name;
-    std::vector<KeyCode> positive, negative;
-    float gravity = 3;        // units per second back to 0 when no key is held
-    float sensitivity = 3;    // units per second towards the target
-    float dead = 0.001f;      // analogue values below this read 0
-    bool snap = true;         // jump to 0 when the opposite key is pressed
-    bool invert = false;
-    // Analogue values read (names fed through InputFeed::setAxis or by
-    // on-screen sticks); empty means the axis's own name.
-    std::vector<std::string> feeds;
-    // "x", "y" or "wheel": mouse movement (pixels × sensitivity) or wheel.
-    std::string mouse;
-
-    static void describe(ClassInfo<AxisDefinition>& c);
 };
 
 }  // namespace eng

@@ -12,6 +12,11 @@
 
 namespace eng {
 
+namespace detail {
+// The finger id that mirrors the mouse, for the whole process (see Input::mouseTouchId).
+int& mouseTouchIdSlot();
+}  // namespace detail
+
 class InputSystem : public Service {
 public:
     explicit InputSystem(Runtime& rt);
