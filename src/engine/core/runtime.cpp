@@ -1,7 +1,6 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/core/assets.h"
@@ -16,18 +15,12 @@ std::vector<std::function<void()>>& resetHooks() {
     static std::vector<std::function<void()>> h;
     return h;
 }
-
-double wallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 // ---- construction -------------------------------------------------------------
 Runtime::Runtime() {
     previous_ = g_current;
     g_current = this;
-    startWall_ = wallSeconds();
     runResetHooks();
 }
 
@@ -68,9 +61,10 @@ void Runtime::runResetHooks() {
     for (auto& h : resetHooks()) h();
 }
 
-float Runtime::realtimeSinceStartup() const {
-    return wallClock_ ? static_cast<float>(wallSeconds() - startWall_) : static_cast<float>(unscaledTime_);
-}
+// Real time is the sum of the frame times the runtime was given, never the
+// wall clock: a replay that feeds the recorded frame times sees the same real
+// time as the recorded run, windowed or headless.
+float Runtime::realtimeSinceStartup() const { return static_cast<float>(unscaledTime_); }
 
 // ---- objects --------------------------------------------------------------------
 SceneObject* Runtime::newObject(const std::string& name, SceneObject* parent, bool live) {

@@ -142,7 +142,9 @@ public:
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     bool inFixedStep() const { return inFixed_; }
-    // Real time runs off the frame times (deterministic) unless set to the wall clock.
+    // The frames run at the wall clock's pace (a window): work that finishes on
+    // other threads (web requests) is not waited for. Real time still comes
+    // from the frame times, so it does not change what the game reads as time.
     void useWallClock(bool on) { wallClock_ = on; }
     bool usesWallClock() const { return wallClock_; }
     int maxFixedStepsPerFrame = 8;
@@ -263,8 +265,7 @@ private:
     float timeScale_ = 1;
     uint64_t frameCount_ = 0, fixedSteps_ = 0;
     bool inFixed_ = false;
-    bool wallClock_ = false;
-    double startWall_ = 0;
+    bool wallClock_ = false;  // see useWallClock
 
     std::unique_ptr<SceneBuilder> builder_;
     std::vector<std::string> buildScenes_;

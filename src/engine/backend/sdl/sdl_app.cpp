@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -16,6 +15,7 @@
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 
@@ -88,13 +88,13 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
     publishDpi(window.window());
     scene.setFrameSize(dw, dh);
     scene.attach(rt);
-    rt.useWallClock(true);
+    rt.useWallClock(true);  // a live window: web requests are not waited for
 
     int exitCode = 0;
     long frames = 0;
     bool running = true;
     bool shotRequested = false;
-    auto last = std::chrono::steady_clock::now();
+    FrameClock clock;  // the one reading of the wall clock; beforeFrame may replace its frame times
     const long shotAt = std::max(1L, o.screenshotFrame);
     while (running) {
         SDL_Event e;
@@ -132,10 +132,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
             scene.setFrameSize(dw, dh);
         }
 
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        dt = std::clamp(dt, 0.0001f, 0.1f);
+        float dt = clock.tick();
         if (o.beforeFrame) o.beforeFrame(frames, dt);
         rt.frame(dt);  // draws the scene in its render phase
         ++frames;
