@@ -50,6 +50,13 @@ template <>
 struct FieldCodec<AnimationCurve> {
     static bool read(AnimationCurve& o, const Json& j, LoadContext& ctx, std::string& err);
 };
+template <>
+struct FieldDigest<AnimationCurve> {
+    static void add(Digest& d, const AnimationCurve& c) {
+        d.u64(c.keys().size());
+        for (const auto& k : c.keys()) d.real(k.time), d.real(k.value), d.real(k.inTangent), d.real(k.outTangent);
+    }
+};
 
 // Reads a curve outside any scene.
 bool readAnimationCurve(AnimationCurve& o, const Json& j, std::string& err);

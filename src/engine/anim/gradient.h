@@ -51,5 +51,15 @@ template <>
 struct FieldCodec<Gradient> {
     static bool read(Gradient& o, const Json& j, LoadContext& ctx, std::string& err);
 };
+template <>
+struct FieldDigest<Gradient> {
+    static void add(Digest& d, const Gradient& g) {
+        digestValue(d, g.mode);
+        d.u64(g.colorKeys().size());
+        for (const auto& k : g.colorKeys()) digestValue(d, k.color), d.real(k.time);
+        d.u64(g.alphaKeys().size());
+        for (const auto& k : g.alphaKeys()) d.real(k.alpha), d.real(k.time);
+    }
+};
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/arg.h"
+#include "engine/core/field_digest.h"
 #include "engine/core/math.h"
 
 namespace eng {
@@ -75,9 +76,13 @@ public:
     using OpCall = std::function<void(void* obj, const Arg& arg)>;
     using RoutineStart = std::function<Routine(void* obj, const Arg& arg)>;
 
+    // Adds the field's value to a state digest (empty: the field is hashed by name only).
+    using FieldDigester = std::function<void(const void* obj, Digest& d)>;
+
     struct Field {
         std::string name;
         FieldReader read;
+        FieldDigester digest;
     };
     struct Operation {
         std::string name;
@@ -96,6 +101,8 @@ public:
     const Operation* findOperation(const std::string& n) const;
     const RoutineEntry* findRoutine(const std::string& n) const;
     const std::vector<Field>& fields() const { return fields_; }
+    // Every field's name and digest, in table order.
+    void digestFields(const void* obj, Digest& d) const;
 
     // Components only.
     virtual Component* create() const { return nullptr; }
@@ -363,7 +370,8 @@ public:
     ClassInfo& field(const std::string& n, M T::*m) {
         fields_.push_back({n, [m](void* p, const Json& j, LoadContext& ctx, std::string& err) {
                                return readValue(detail::memberRef<T, M>(p, m), j, ctx, err);
-                           }});
+                           },
+                           [m](const void* p, Digest& d) { digestValue(d, static_cast<const T*>(p)->*m); }});
         return *this;
     }
 
@@ -377,15 +385,22 @@ public:
                                if (!withinLimits(v, lo, hi)) return err = limitError(lo, hi, j), false;
                                detail::memberRef<T, M>(p, m) = v;
                                return true;
-                           }});
+                           },
+                           [m](const void* p, Digest& d) { digestValue(d, static_cast<const T*>(p)->*m); }});
         return *this;
     }
 
-    // A field with a custom reader (for values that need work on load).
-    ClassInfo& field(const std::string& n, std::function<bool(T&, const Json&, LoadContext&, std::string&)> reader) {
-        fields_.push_back({n, [reader](void* p, const Json& j, LoadContext& ctx, std::string& err) {
+    // A field with a custom reader (for values that need work on load). Its
+    // value reaches state digests only through `digest` (e.g. from a getter).
+    ClassInfo& field(const std::string& n, std::function<bool(T&, const Json&, LoadContext&, std::string&)> reader,
+                     std::function<void(const T&, Digest&)> digest = {}) {
+        FieldDigester dg;
+        if (digest) dg = [digest](const void* p, Digest& d) { digest(*static_cast<const T*>(p), d); };
+        fields_.push_back({n,
+                           [reader](void* p, const Json& j, LoadContext& ctx, std::string& err) {
                                return reader(*static_cast<T*>(p), j, ctx, err);
-                           }});
+                           },
+                           std::move(dg)});
         return *this;
     }
 
@@ -435,10 +450,16 @@ public:
         ClassInfo<B> base("");
         B::describe(base);
         auto up = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
-        for (auto& f : base.fields_)
-            fields_.push_back({f.name, [r = f.read, up](void* p, const Json& j, LoadContext& c, std::string& e) {
+        for (auto& f : base.fields_) {
+            ClassInfoBase::FieldDigester dg;
+            if (f.digest)
+                dg = [g = f.digest, up](const void* p, Digest& d) { g(up(const_cast<void*>(p)), d); };
+            fields_.push_back({f.name,
+                               [r = f.read, up](void* p, const Json& j, LoadContext& c, std::string& e) {
                                    return r(up(p), j, c, e);
-                               }});
+                               },
+                               std::move(dg)});
+        }
         for (auto& o : base.operations_)
             operations_.push_back({o.name, [call = o.call, up](void* p, const Arg& a) { call(up(p), a); }});
         for (auto& r : base.routines_)

@@ -51,6 +51,14 @@ template <>
 struct FieldCodec<ColorRange> {
     static bool read(ColorRange& o, const Json& j, LoadContext& ctx, std::string& err);
 };
+template <>
+struct FieldDigest<FloatRange> {
+    static void add(Digest& d, const FloatRange& r) { d.real(r.min), d.real(r.max); }
+};
+template <>
+struct FieldDigest<ColorRange> {
+    static void add(Digest& d, const ColorRange& r) { digestValue(d, r.min), digestValue(d, r.max); }
+};
 
 struct Particle {
     Vec3 position{0, 0, 0};   // in the simulation space

@@ -37,5 +37,12 @@ template <>
 struct FieldCodec<UiBinding> {
     static bool read(UiBinding& o, const Json& j, LoadContext& ctx, std::string& err);
 };
+template <>
+struct FieldDigest<UiBinding> {
+    static void add(Digest& d, const UiBinding& b) {
+        digestValue(d, b.target), d.text(b.className), d.text(b.operation), digestValue(d, b.argument);
+        d.flag(b.dynamic);
+    }
+};
 
 }  // namespace eng
