@@ -1,19 +1,24 @@
 // brawler: the game. Without --headless it opens a window; with it, it runs a
 // number of frames of a scene at a fixed frame time and exits.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/replay.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/assets.h"
+#include "engine/core/field_digest.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "engine/data/resources.h"
 #include "game/core/global_player_data.h"
 #include "game/publisher/publisher_options.h"
@@ -30,6 +35,7 @@ struct Options {
     long frames = 600;
     bool framesGiven = false;
     uint64_t seed = 12345;
+    bool seedGiven = false;
     std::string assets;
     std::string screenshot;
     long atFrame = -1;
@@ -37,32 +43,117 @@ struct Options {
     bool touch = false;
     std::string fighter;
     std::string record, replay;
-    bool seedGiven = false;
+    bool digest = false;
     game::PublisherOptions publisher;
 };
 
-void usage() {
-    std::printf(
-        "usage: brawler [--headless] [--scene NAME] [--frames N] [--seed S] [--assets DIR]\n"
-        "               [--screenshot FILE --at-frame N] [--fullscreen] [--fighter NAME]\n"
-        "               [--touch]\n"
-        "               [--record FILE | --replay FILE]\n"
-        "               [--channel NAME] [--clock YYYY-MM-DDTHH:MM] [--ip-lookup URL]\n"
-        "  --fighter NAME  play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)\n"
-        "  --record FILE   keep the run's input and frame times\n"
-        "  --replay FILE   play a kept run again, frame for frame (its scene, seed and fighter)\n"
-        "  --touch         show the on-screen controls (T switches them in the game)\n"
-        "  --channel NAME  the sales channel the simulated SDK reports (NONE by default)\n"
-        "  --clock T       the device's local time when the run starts\n"
-        "  --ip-lookup URL the IP look-up endpoint (https, or http on loopback)\n");
-}
-
 bool parseLong(const char* s, long& out) {
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(s, &end, 10);
-    if (!end || *end || v < 0) return false;
+    if (!end || end == s || *end || v < 0 || errno == ERANGE) return false;
     out = v;
     return true;
+}
+
+// The command line, one row per option: its name, the name of its value
+// (none for a flag), its help line and what it sets. A setter returns false
+// for a value it cannot use, and may say why.
+struct OptionSpec {
+    const char* name;
+    const char* value;
+    const char* help;
+    std::function<bool(Options&, const char*, std::string& why)> set;
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--headless", nullptr, "no window: run --frames frames at a fixed frame time and exit",
+         [](Options& o, const char*, std::string&) { return o.headless = true; }},
+        {"--scene", "NAME", "start in this scene instead of the build's first",
+         [](Options& o, const char* v, std::string&) { return o.scene = v, true; }},
+        {"--frames", "N", "stop after N frames (headless default 600)",
+         [](Options& o, const char* v, std::string&) { return o.framesGiven = parseLong(v, o.frames); }},
+        {"--seed", "S", "seed of the one random source",
+         [](Options& o, const char* v, std::string&) {
+             long s = 0;
+             if (!parseLong(v, s)) return false;
+             o.seed = static_cast<uint64_t>(s);
+             return o.seedGiven = true;
+         }},
+        {"--assets", "DIR", "read the game's data from DIR",
+         [](Options& o, const char* v, std::string&) { return o.assets = v, true; }},
+        {"--screenshot", "FILE", "save frame --at-frame as a PNG and exit",
+         [](Options& o, const char* v, std::string&) { return o.screenshot = v, true; }},
+        {"--at-frame", "N", "the frame --screenshot saves (from 1)",
+         [](Options& o, const char* v, std::string&) { return parseLong(v, o.atFrame); }},
+        {"--fullscreen", nullptr, "open the window full screen",
+         [](Options& o, const char*, std::string&) { return o.fullscreen = true; }},
+        {"--touch", nullptr, "show the on-screen controls (T switches them in the game)",
+         [](Options& o, const char*, std::string&) { return o.touch = true; }},
+        {"--fighter", "NAME", "play as assets/resources/Characters/NAME (Brawler, Striker, Bruiser)",
+         [](Options& o, const char* v, std::string&) { return o.fighter = v, true; }},
+        {"--record", "FILE", "keep the run's input and frame times",
+         [](Options& o, const char* v, std::string&) { return o.record = v, true; }},
+        {"--replay", "FILE", "play a kept run again, frame for frame (its scene, seed and fighter)",
+         [](Options& o, const char* v, std::string&) { return o.replay = v, true; }},
+        {"--channel", "NAME", "the sales channel the simulated SDK reports (NONE by default)",
+         [](Options& o, const char* v, std::string& why) { return o.publisher.set("--channel", v, why); }},
+        {"--clock", "T", "the device's local time when the run starts (YYYY-MM-DDTHH:MM)",
+         [](Options& o, const char* v, std::string& why) { return o.publisher.set("--clock", v, why); }},
+        {"--ip-lookup", "URL", "the IP look-up endpoint (https, or http on loopback)",
+         [](Options& o, const char* v, std::string& why) { return o.publisher.set("--ip-lookup", v, why); }},
+        {"--digest", nullptr, "at the end print \"digest: <hex>\", a hash of every live object's state",
+         [](Options& o, const char*, std::string&) { return o.digest = true; }},
+    };
+    return table;
+}
+
+void usage(std::FILE* to) {
+    std::fprintf(to, "usage: brawler [options]\n");
+    for (const auto& opt : optionTable()) {
+        std::string left = std::string(opt.name) + (opt.value ? std::string(" ") + opt.value : "");
+        std::fprintf(to, "  %-18s %s\n", left.c_str(), opt.help);
+    }
+    std::fprintf(to, "  %-18s %s\n", "--help", "this text");
+}
+
+// Fills `o` from the command line. Returns -1 to go on, else the exit code.
+int parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        const OptionSpec* opt = nullptr;
+        for (const auto& row : optionTable())
+            if (a == row.name) opt = &row;
+        if (!opt) {
+            std::fprintf(stderr, "brawler: unknown option %s\n", a.c_str());
+            usage(stderr);
+            return 64;
+        }
+        const char* value = nullptr;
+        if (opt->value) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "brawler: %s needs a value (%s)\n", opt->name, opt->value);
+                return 64;
+            }
+            value = argv[++i];
+        }
+        std::string why;
+        if (!opt->set(o, value, why)) {
+            std::fprintf(stderr, "brawler: bad %s \"%s\"%s%s\n", opt->name, value ? value : "", why.empty() ? "" : ": ",
+                         why.c_str());
+            return 64;
+        }
+    }
+    if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {
+        std::fprintf(stderr, "brawler: --record and --replay name the same file\n");
+        return 64;
+    }
+    return -1;
 }
 
 // The data folder: --assets, else next to the executable, else the source tree's.
@@ -83,56 +174,7 @@ std::string findAssets(const char* argv0, const std::string& given) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "brawler: %s needs a value\n", what);
-                std::exit(64);
-            }
-            return argv[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--scene") {
-            o.scene = next("--scene");
-        } else if (a == "--frames") {
-            if (!parseLong(next("--frames"), o.frames)) return std::fprintf(stderr, "brawler: bad --frames\n"), 64;
-            o.framesGiven = true;
-        } else if (a == "--seed") {
-            long s;
-            if (!parseLong(next("--seed"), s)) return std::fprintf(stderr, "brawler: bad --seed\n"), 64;
-            o.seed = static_cast<uint64_t>(s);
-            o.seedGiven = true;
-        } else if (a == "--assets") {
-            o.assets = next("--assets");
-        } else if (a == "--screenshot") {
-            o.screenshot = next("--screenshot");
-        } else if (a == "--at-frame") {
-            if (!parseLong(next("--at-frame"), o.atFrame)) return std::fprintf(stderr, "brawler: bad --at-frame\n"), 64;
-        } else if (a == "--record") {
-            o.record = next("--record");
-        } else if (a == "--replay") {
-            o.replay = next("--replay");
-        } else if (a == "--fighter") {
-            o.fighter = next("--fighter");
-        } else if (a == "--channel" || a == "--clock" || a == "--ip-lookup") {
-            std::string err;
-            if (!o.publisher.set(a, next(a.c_str()), err))
-                return std::fprintf(stderr, "brawler: bad %s: %s\n", a.c_str(), err.c_str()), 64;
-        } else if (a == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (a == "--touch") {
-            o.touch = true;
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "brawler: unknown option %s\n", a.c_str());
-            usage();
-            return 64;
-        }
-    }
+    if (int code = parseOptions(argc, argv, o); code >= 0) return code;
 
     const bool fighterFromCommandLine = !o.fighter.empty();
     app::RunReplay replay;
@@ -146,6 +188,7 @@ int main(int argc, char** argv) {
         if (o.scene.empty()) o.scene = replay.header().scene;
         if (!o.seedGiven) o.seed = replay.header().seed;
         if (o.fighter.empty()) o.fighter = replay.header().fighter;
+        o.touch = o.touch || replay.header().touch;
         if (!o.framesGiven) o.frames = replay.frames();
     }
 
@@ -191,16 +234,32 @@ int main(int argc, char** argv) {
 
     app::RunRecorder recorder;
     if (!o.record.empty()) {
-        if (!recorder.open(o.record, {scene, o.seed, o.fighter}, err)) {
+        app::ReplayHeader h;
+        h.scene = scene;
+        h.seed = o.seed;
+        h.fighter = o.fighter;
+        h.touch = o.touch;
+        if (!recorder.open(o.record, h, err)) {
             std::fprintf(stderr, "brawler: %s\n", err.c_str());
             return 2;
         }
         recorder.attach();
     }
-    // Before each frame: a replay feeds its events and frame time; a recording keeps the frame time.
+    // Before each frame: a replay feeds its events and frame time (a headless
+    // replay also takes the recorded screen size, so layouts match the kept
+    // run); a recording keeps the frame time and the screen size.
     auto beforeFrame = [&](long frame, float& dt) {
-        if (!o.replay.empty()) replay.frame(frame, dt);
-        if (!o.record.empty()) recorder.frame(frame, dt);
+        if (!o.replay.empty()) {
+            int w = 0, h = 0;
+            replay.screenAt(frame, w, h);
+            if (o.headless && w > 0 && h > 0 && (w != eng::Screen::width() || h != eng::Screen::height()))
+                eng::Screen::setSize(w, h);
+            replay.frame(frame, dt, eng::Screen::width(), eng::Screen::height());
+        }
+        if (!o.record.empty()) recorder.frame(frame, dt, eng::Screen::width(), eng::Screen::height());
+    };
+    auto printDigest = [&] {
+        if (o.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(eng::stateDigest(rt)));
     };
 
     if (o.headless) {
@@ -217,6 +276,7 @@ int main(int argc, char** argv) {
             std::printf("; player at %.3f %.3f %.3f", p.x, p.y, p.z);
         }
         std::printf("\n");
+        printDigest();
         return 0;
     }
 #ifdef BRAWLER_HAVE_SDL
@@ -226,7 +286,9 @@ int main(int argc, char** argv) {
     w.screenshotFrame = o.atFrame;
     if (o.framesGiven || !o.replay.empty()) w.maxFrames = o.frames;
     w.beforeFrame = beforeFrame;
-    return eng::sdl::runWindowed(rt, w);
+    int code = eng::sdl::runWindowed(rt, w);
+    if (code == 0) printDigest();
+    return code;
 #else
     std::fprintf(stderr, "brawler: built without a window backend; use --headless\n");
     return 2;
