@@ -59,15 +59,15 @@ bool parseLong(const char* s, long& out) {
 // The command line, one row per option: its name, the name of its value
 // (none for a flag), its help line and what it sets. A setter returns false
 // for a value it cannot use, and may say why.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* value;
     const char* help;
     std::function<bool(Options&, const char*, std::string& why)> set;
 };
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
         {"--headless", nullptr, "no window: run --frames frames at a fixed frame time and exit",
          [](Options& o, const char*, std::string&) { return o.headless = true; }},
         {"--scene", "NAME", "start in this scene instead of the build's first",
@@ -126,7 +126,7 @@ int parseOptions(int argc, char** argv, Options& o) {
             usage(stdout);
             return 0;
         }
-        const OptionSpec* opt = nullptr;
+        const OptionRow* opt = nullptr;
         for (const auto& row : optionTable())
             if (a == row.name) opt = &row;
         if (!opt) {
