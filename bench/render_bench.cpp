@@ -34,7 +34,8 @@ namespace {
 
 using namespace eng;
 
-void BM_Level1Fight(benchmark::State& state) {
+// `aa`: the anti-aliasing setting to force (-1: as the game ships).
+void BM_Level1Fight(benchmark::State& state, int aa) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (!sdl::SdlWindow::displayAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
@@ -43,6 +44,8 @@ void BM_Level1Fight(benchmark::State& state) {
     Assets::setRoot(BRAWLER_ASSETS_DIR);
     Random::seed(7);
     SettingsStore::useMemoryOnly();
+    SettingsStore::deleteAll();
+    if (aa >= 0) SettingsStore::setInt(sdl::SceneRenderer::AntiAliasingKey, aa);
     Log::setConsole(false);
     const int enemies = 12;
     {
@@ -142,5 +145,9 @@ void BM_Level1Fight(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Level1Fight)->Name("Render/Level1fight")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, shipped, -1)->Name("Render/Level1fight")->Unit(benchmark::kMillisecond);
+// The same frame with each way of smoothing edges, to choose the default by.
+BENCHMARK_CAPTURE(BM_Level1Fight, off, 0)->Name("Render/Level1fight_aa_off")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, msaa, 1)->Name("Render/Level1fight_aa_msaa")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, filter, 2)->Name("Render/Level1fight_aa_filter")->Unit(benchmark::kMillisecond);
 #endif

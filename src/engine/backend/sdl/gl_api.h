@@ -90,6 +90,7 @@
     X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                       \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                             \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                       \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, glRenderbufferStorageMultisample) \
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)
 
 namespace eng::sdl::gl {

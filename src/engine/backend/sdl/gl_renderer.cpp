@@ -82,6 +82,7 @@ bool GlRenderer::init(std::string& err) {
         {&blobProg_, "blob shadow", shader_src::blobVS, shader_src::blobFS},
         {&particleProg_, "particles", shader_src::particleVS, shader_src::particleFS},
         {&copyProg_, "copy", shader_src::screenVS, shader_src::copyFS},
+        {&fxaaProg_, "edge filter", shader_src::screenVS, shader_src::fxaaFS},
     };
     for (auto& p : progs)
         if (!p.prog->build(p.name, p.vs, p.fs, gles_, err)) return false;
@@ -205,6 +206,9 @@ void GlRenderer::shutdown() {
     destroyTarget(frame_);
     destroyTarget(effectA_);
     destroyTarget(effectB_);
+    destroyTarget(msaa_);
+    destroyTarget(smooth_);
+    destroyTarget(resolved_);
     for (auto& p : meshProgs_) p.destroy();
     shadowProg_.destroy();
     if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
@@ -213,6 +217,7 @@ void GlRenderer::shutdown() {
     blobProg_.destroy();
     particleProg_.destroy();
     copyProg_.destroy();
+    fxaaProg_.destroy();
     effects_.clear();
     ready_ = false;
 }
@@ -244,10 +249,99 @@ bool GlRenderer::ensureTarget(Target& t, int w, int h, bool depth) {
     return true;
 }
 
+bool GlRenderer::ensureMsaaTarget(Target& t, int w, int h, int samples) {
+    if (t.fbo && t.w == w && t.h == h && msaaSamplesMade_ == samples) return true;
+    destroyTarget(t);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.color);
+    t.colorBuffer = true;
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.w = w;
+    t.h = h;
+    msaaSamplesMade_ = samples;
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("renderer: multisampled frame incomplete (" + std::to_string(status) + "); edges are not smoothed");
+        destroyTarget(t);
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::Target* GlRenderer::smoothingSource(const CameraView& cam) {
+    // A camera that draws over what earlier ones left keeps drawing straight into it.
+    if (!cam.clearColor) return nullptr;
+    switch (antiAliasing) {
+        case AntiAliasing::Multisample:
+            if (msaaBroken_ || msaaSamples <= 1) return nullptr;
+            if (!ensureMsaaTarget(msaa_, width_, height_, msaaSamples)) {
+                msaaBroken_ = true;
+                return nullptr;
+            }
+            return &msaa_;
+        case AntiAliasing::Filter:
+            return ensureTarget(smooth_, width_, height_, true) ? &smooth_ : nullptr;
+        case AntiAliasing::Off:
+            break;
+    }
+    return nullptr;
+}
+
+void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, int vw, int vh) {
+    if (source.colorBuffer) {
+        glDisable(GL_SCISSOR_TEST);
+        // OpenGL ES resolves only into a frame of the same colour format, which
+        // the window's need not be: there it goes through a texture of ours.
+        if (gles_ && dest.fbo == 0 && ensureTarget(resolved_, width_, height_, false)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
+            glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glViewport(0, 0, width_, height_);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(vx, vy, vw, vh);
+            copyProg_.use();
+            screenPass(copyProg_, resolved_.color);
+            return;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dest.fbo);
+        glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    fxaaProg_.use();
+    glUniform2f(fxaaProg_.uniform("uTexel"), 1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_));
+    screenPass(fxaaProg_, source.color);
+}
+
 void GlRenderer::destroyTarget(Target& t) {
     if (!gl::loaded()) return;
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.color && t.colorBuffer) glDeleteRenderbuffers(1, &t.color);
+    else if (t.color) glDeleteTextures(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     t = Target{};
 }
@@ -353,7 +447,13 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     if (cam.forward.y < -0.05f) reach = std::clamp(-cam.position.y / cam.forward.y, 2.f, 30.f);
     Vec3 focus = cam.position + cam.forward * reach;
     Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const float range = std::max(1.f, shadowRange);
+    // Only as wide as the camera sees across at its focus (with a margin for
+    // casters just outside), so the map's texels are spent on the view.
+    float range = std::max(1.f, shadowRange);
+    if (std::abs(cam.proj[2][3]) > 1e-6f && cam.proj[0][0] > 1e-6f) {
+        const float halfWidth = reach / cam.proj[0][0];
+        range = std::clamp(halfWidth * 1.25f + 2.f, 4.f, range);
+    }
     Mat4 view = glm::lookAtLH(Vec3(0), dir, up);
     Vec3 f = Vec3(view * Vec4(focus, 1));
     const float texel = 2 * range / static_cast<float>(size);
@@ -598,6 +698,10 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     } else {
         effects = false;
     }
+    // Smoothed edges: the camera draws into a frame of its own that is then
+    // resolved (multisampling) or filtered into where it would have drawn.
+    Target* dest = target;
+    if (Target* smooth = smoothingSource(cam)) target = smooth;
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -608,6 +712,7 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
         clear |= GL_COLOR_BUFFER_BIT;
     }
     if (cam.clearDepth || target != &out()) clear |= GL_DEPTH_BUFFER_BIT;
+    if (target != dest) clear |= GL_COLOR_BUFFER_BIT;
     glDepthMask(GL_TRUE);
     if (clear) glClear(clear);
 
@@ -619,7 +724,8 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 
-    if (effects) applyEffects(cam, *target);
+    if (target != dest) resolveSmoothing(*target, *dest, vx, vy, vw, vh);
+    if (effects) applyEffects(cam, *dest);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
 }

@@ -61,6 +61,10 @@ struct ParticleBatch {
     bool additive = true;
 };
 
+// Smoothing of the 3D image's edges: multisampling (cheap on tiled phone
+// GPUs), a filter over the finished image (cheap where sampling is not), or none.
+enum class AntiAliasing : int { Off = 0, Multisample = 1, Filter = 2 };
+
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
@@ -113,6 +117,9 @@ public:
     // the half width of the square around the camera's focus it covers.
     int shadowMapSize = 1024;
     float shadowRange = 20.f;
+    // How the cameras' 3D images are smoothed; switched at any frame.
+    AntiAliasing antiAliasing = AntiAliasing::Multisample;
+    int msaaSamples = 4;
 
     // The frame drawn last (before the window is swapped), RGBA rows from the top.
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
@@ -145,6 +152,7 @@ private:
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        bool colorBuffer = false;  // colour in a renderbuffer (multisampled), not a texture
     };
     struct Instance {
         Mat4 model;
@@ -159,6 +167,8 @@ private:
 
     bool buildMeshes(std::string& err);
     bool ensureTarget(Target& t, int w, int h, bool depth);
+    // A multisampled colour and depth frame (renderbuffers only).
+    bool ensureMsaaTarget(Target& t, int w, int h, int samples);
     void destroyTarget(Target& t);
     void bindInstanceAttribs(size_t firstInstance);
     void drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw);
@@ -166,6 +176,10 @@ private:
     void drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
                        const ParticleBatch* batches, size_t batchCount);
     void applyEffects(const CameraView& cam, Target& source);
+    // Where a camera's 3D image is drawn before it is smoothed into `dest`
+    // (null: straight into `dest`).
+    Target* smoothingSource(const CameraView& cam);
+    void resolveSmoothing(Target& source, Target& dest, int vx, int vy, int vw, int vh);
     void screenPass(ShaderProgram& prog, GLuint srcTexture);
     // Sets the light uniforms of every mesh program; returns the variant bits (shadows, points) to draw with.
     unsigned setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj);
@@ -177,7 +191,7 @@ private:
 
     // Mesh programs: bit 0 textured, bit 1 shadow map, bit 2 point lights.
     std::array<ShaderProgram, 8> meshProgs_;
-    ShaderProgram shadowProg_, blobProg_, particleProg_, copyProg_;
+    ShaderProgram shadowProg_, blobProg_, particleProg_, copyProg_, fxaaProg_;
     struct ShadowMap {
         GLuint fbo = 0, depth = 0;
         int size = 0;
@@ -202,6 +216,10 @@ private:
     Target& out() { return offscreen_ ? frame_ : screen_; }
     bool offscreen_ = false;
     Target frame_, effectA_, effectB_;
+    Target msaa_, smooth_;  // where a camera draws before its image is smoothed
+    Target resolved_;       // a multisampled image resolved on its way to an OpenGL ES window
+    int msaaSamplesMade_ = 0;
+    bool msaaBroken_ = false;
     Target screen_;  // the window's own framebuffer (name 0)
     TextureCache textures_;
     UiBatch ui_;

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
+#include "engine/data/settings_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_effect_support.h"
 #include "engine/render/particle_system.h"
@@ -34,7 +35,20 @@ void SceneRenderer::detach() {
     handler_ = 0;
 }
 
+AntiAliasing SceneRenderer::antiAliasingSetting(AntiAliasing fallback) {
+    if (!SettingsStore::hasKey(AntiAliasingKey)) return fallback;
+    const int v = SettingsStore::getInt(AntiAliasingKey, static_cast<int>(fallback));
+    if (v >= 0 && v <= 2) return static_cast<AntiAliasing>(v);
+    if (v != badAntiAliasing_) {
+        Log::error(std::string("renderer: setting ") + AntiAliasingKey + " = " + std::to_string(v) +
+                   " is none of 0 (off), 1 (multisampling), 2 (filter); using the default");
+        badAntiAliasing_ = v;
+    }
+    return fallback;
+}
+
 void SceneRenderer::render(Runtime& rt) {
+    r_.antiAliasing = antiAliasingSetting(defaultAntiAliasing);
     Camera::camerasByDepth(cameras_);
     // The first camera usually paints the whole frame; then there is nothing to clear first.
     bool covered = false;

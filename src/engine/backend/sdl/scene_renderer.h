@@ -36,6 +36,14 @@ public:
     void render(Runtime& rt);
     int framesRendered() const { return frames_; }
 
+    // The settings-store key that chooses how edges are smoothed (0 off,
+    // 1 multisampling, 2 the image filter; missing: `defaultAntiAliasing`).
+    // It is read every frame, so a change shows at the next one.
+    static constexpr const char* AntiAliasingKey = "AntiAliasing";
+    AntiAliasing defaultAntiAliasing = AntiAliasing::Multisample;
+    // The value the key asks for; an unknown value is reported once and reads as `fallback`.
+    AntiAliasing antiAliasingSetting(AntiAliasing fallback);
+
 private:
     void renderCameras(Runtime& rt);
     void renderCanvases(Runtime& rt);
@@ -59,6 +67,7 @@ private:
     std::vector<char32_t> cps_;
     class SdlFontMetrics* metrics_ = nullptr;
     std::set<std::string> reported_;
+    int badAntiAliasing_ = -1;
 };
 
 } // namespace eng::sdl

@@ -111,7 +111,15 @@ void main() {
 #ifdef SHADOWS
     float lit = 1.0;
     if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 && vShadow.z < 1.0)
-        lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.003));
+    {
+        // Four taps a texel apart, each filtered by the hardware comparison: soft edges.
+        highp vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
+        highp float z = vShadow.z - 0.002;
+        lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-t.x, -t.y), z)) +
+                      texture(uShadowMap, vec3(vShadow.xy + vec2(t.x, -t.y), z)) +
+                      texture(uShadowMap, vec3(vShadow.xy + vec2(-t.x, t.y), z)) +
+                      texture(uShadowMap, vec3(vShadow.xy + vec2(t.x, t.y), z)));
+    }
     vec3 light = vBase + vDirect * lit;
 #else
     vec3 light = vBase + vDirect;
@@ -254,6 +262,38 @@ in highp vec2 vUV;
 uniform sampler2D _MainTex;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV); }
+)";
+
+// Edge smoothing after the frame is drawn: where the luma of the four
+// diagonal neighbours changes, two to four samples are taken along the edge
+// (its direction from the luma gradient) and averaged; the wider average is
+// kept only when it stays inside the neighbourhood's luma range.
+const char* const fxaaFS = R"(
+in highp vec2 vUV;
+uniform sampler2D _MainTex;
+uniform highp vec2 uTexel;   // 1 / frame size
+layout(location = 0) out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec3 m = texture(_MainTex, vUV).rgb;
+    float lNW = luma(texture(_MainTex, vUV + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lNE = luma(texture(_MainTex, vUV + vec2(1.0, -1.0) * uTexel).rgb);
+    float lSW = luma(texture(_MainTex, vUV + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lSE = luma(texture(_MainTex, vUV + vec2(1.0, 1.0) * uTexel).rgb);
+    float lM = luma(m);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.0312, lMax * 0.125)) { fragColor = vec4(m, 1.0); return; }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb + texture(_MainTex, vUV + dir * 0.5).rgb);
+    float lB = luma(b);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+}
 )";
 
 // Radial blur around _Center (viewport 0..1): samples stepped towards the

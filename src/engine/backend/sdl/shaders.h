@@ -23,6 +23,7 @@ extern const char* const uiFS;
 extern const char* const screenVS;
 extern const char* const copyFS;
 extern const char* const radialBlurFS;
+extern const char* const fxaaFS;
 }  // namespace shader_src
 
 // "#version 330 core\n" or "#version 300 es\nprecision mediump float;\n".

@@ -1,0 +1,77 @@
+// How much each way of anti-aliasing softens a slanted edge in real frames,
+// switched through the settings store between frames.
+#include <cmath>
+#include <string>
+
+#include "engine/data/settings_store.h"
+#include "gfx/gfx_fixture.h"
+
+namespace gfx {
+namespace {
+
+// A dark unlit square turned 30° on a light background, seen straight on.
+const char* kEdge = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -5],
+   "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.95, 0.95, 0.95, 1]}]},
+  {"name": "Square", "rotation": [0, 0, 30], "scale": [2.5, 2.5, 0.1],
+   "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": [0.05, 0.05, 0.05], "lit": false}]}
+]})";
+
+struct SmoothCase {
+    const char* name;
+    int setting;
+};
+
+class Smoothing : public GfxTest {
+protected:
+    void TearDown() override {
+        eng::SettingsStore::deleteKey(eng::sdl::SceneRenderer::AntiAliasingKey);
+        GfxTest::TearDown();
+    }
+    // Neighbouring pixels in a row that jump across nearly the whole range
+    // between the square and the background: the hard steps of a jagged edge.
+    int hardSteps() const {
+        int n = 0;
+        for (int y = 20; y < H - 20; ++y)
+            for (int x = 1; x < W; ++x) {
+                const int a = at(x - 1, y).sum(), b = at(x, y).sum();
+                if (std::abs(a - b) > 600) ++n;
+            }
+        return n;
+    }
+    int steps(int setting) {
+        eng::SettingsStore::setInt(eng::sdl::SceneRenderer::AntiAliasingKey, setting);
+        frame();
+        return hardSteps();
+    }
+};
+
+TEST_P(Smoothing, EachWayOfAntiAliasingLeavesFewerHardStepsAlongASlantedEdge) {
+    ASSERT_TRUE(w.loadSceneJson(kEdge));
+    const int off = steps(0);
+    save("edge_off");
+    ASSERT_GT(off, 100) << "the slanted edges without smoothing";
+    for (SmoothCase c : {SmoothCase{"multisampling", 1}, SmoothCase{"filter", 2}}) {
+        const int on = steps(c.setting);
+        save(std::string("edge_") + c.name);
+        EXPECT_LT(on, off / 2) << c.name << ": " << on << " hard steps against " << off << " without";
+    }
+    // Switched back off at the next frame, without a restart.
+    EXPECT_EQ(steps(0), off);
+    // A value the renderer does not know reads as the default and is reported.
+    const int bad = steps(7);
+    EXPECT_LT(bad, off / 2);
+    bool reported = false;
+    for (const std::string& e : w.errors()) reported |= e.find("AntiAliasing = 7") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Smoothing, ::testing::Values(Target::Window, Target::Offscreen, Target::Gles),
+                         [](const ::testing::TestParamInfo<Target>& i) {
+                             return i.param == Target::Window      ? std::string("Window")
+                                    : i.param == Target::Offscreen ? std::string("Offscreen")
+                                                                   : std::string("Gles");
+                         });
+
+}  // namespace
+}  // namespace gfx
