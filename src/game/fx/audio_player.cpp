@@ -9,7 +9,29 @@
 namespace game {
 
 void AudioPlayer::describe(eng::ClassInfo<AudioPlayer>& c) {
-    c.field("AudioList", &AudioPlayer::AudioList)
+    // One broken sound is left out with an error line; the rest of the table
+    // (and so the player) still loads.
+    c.field(
+         "AudioList",
+         [](AudioPlayer& p, const eng::Json& j, eng::LoadContext& ctx, std::string& err) {
+             if (!j.is_array()) return err = std::string("expected an array, got ") + eng::jsonTypeName(j), false;
+             p.AudioList.clear();
+             p.AudioList.reserve(j.size());
+             for (size_t i = 0; i < j.size(); ++i) {
+                 AudioItem item;
+                 std::string itemErr;
+                 if (eng::readValue(item, j[i], ctx, itemErr)) {
+                     p.AudioList.push_back(std::move(item));
+                     continue;
+                 }
+                 const eng::Json* name = j[i].is_object() && j[i].contains("name") ? &j[i]["name"] : nullptr;
+                 eng::Log::error("AudioPlayer: AudioList[" + std::to_string(i) + "]" +
+                                 (name && name->is_string() ? " \"" + name->get<std::string>() + "\"" : std::string()) +
+                                 ": " + itemErr + "; that sound is left out");
+             }
+             return true;
+         },
+         [](const AudioPlayer& p, eng::Digest& d) { eng::digestValue(d, p.AudioList); })
         .field("musicVolume", &AudioPlayer::musicVolume)
         .field("sfxVolume", &AudioPlayer::sfxVolume)
         .operation("playSFX", &AudioPlayer::playSFX)

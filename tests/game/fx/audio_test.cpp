@@ -282,6 +282,34 @@ TEST_F(AudioPlayerTest, BrokenTablesAreReportedAndTheFirstOfTwinsKept) {
     EXPECT_EQ(HeadlessAudio::played()[0].clip, "PunchHit");
 }
 
+TEST_F(AudioPlayerTest, OneBrokenSoundIsLeftOutAndTheRestOfThePlayerLoads) {
+    struct Case {
+        const char* broken;
+        const char* expect;  // part of the error line
+    };
+    const Case cases[] = {
+        {R"({"name": "Bad", "clip": ["KickHit"], "volume": "loud"})", "AudioList[0] \"Bad\""},
+        {R"({"name": "Bad", "clip": ["KickHit"], "volume": 1e39})", "AudioList[0] \"Bad\""},
+        {R"({"name": "Bad", "clip": [3]})", "AudioList[0] \"Bad\""},
+        {R"("not a record")", "AudioList[0]:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.broken);
+        HeadlessAudio::clear();
+        const size_t before = w.errors().size();
+        custom(std::string(c.broken) + R"(, {"name": "Good", "clip": ["PunchHit"]})");
+        ASSERT_NE(player, nullptr);
+        auto errors = w.errors();
+        ASSERT_EQ(errors.size(), before + 1);
+        EXPECT_NE(errors.back().find(c.expect), std::string::npos) << errors.back();
+        EXPECT_NE(errors.back().find("left out"), std::string::npos) << errors.back();
+        ASSERT_EQ(player->AudioList.size(), 1u);
+        player->playSFX("Good");
+        ASSERT_EQ(HeadlessAudio::played().size(), 1u);
+        EXPECT_EQ(HeadlessAudio::played()[0].clip, "PunchHit");
+    }
+}
+
 TEST_F(AudioPlayerTest, VariantsArePickedAtRandom) {
     custom(R"({"name": "Step", "clip": ["FootStep", "FootStep1", "FootStep2"]})");
     for (int i = 0; i < 60; ++i) player->playSFX("Step");
