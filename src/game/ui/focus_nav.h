@@ -1,0 +1,44 @@
+#pragma once
+// Keyboard and gamepad navigation over a screen's buttons: one button has the
+// focus, shown by `marker` (made a child of the focused button); the arrows,
+// WASD and the left stick move it one step per held direction (up and left
+// back, down and right on); a confirm key presses the focused button and a
+// back key runs `onBack`. Buttons that are hidden or cannot be pressed are
+// stepped over.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/key_code.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_binding.h"
+
+namespace game {
+
+class FocusNav : public eng::Component {
+    COMPONENT(FocusNav)
+public:
+    std::vector<eng::Ref<eng::Button>> buttons;
+    int index = 0;
+    bool wrap = true;
+    eng::Ref<eng::SceneObject> marker;
+    std::vector<eng::KeyCode> confirmKeys{eng::KeyCode::Return, eng::KeyCode::Z, eng::KeyCode::JoystickButton0};
+    std::vector<eng::KeyCode> backKeys{eng::KeyCode::Escape, eng::KeyCode::JoystickButton1};
+    std::vector<eng::UiBinding> onBack;
+
+    // Moves the focus by `step` usable buttons; false when it cannot move.
+    bool Move(int step);
+    void Press();
+    void Back();
+    eng::Button* Focused() const;
+
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    bool usable(int i) const;
+    void showMarker();
+    bool held_ = false;
+};
+
+}  // namespace game
