@@ -70,7 +70,12 @@ void FadeIn::SelectChar(int i) {
 void FadeIn::GotoScene(std::string name) {
     GlobalAudioPlayer::PlaySFX("ButtonStart");
     loadSceneName = std::move(name);
-    if (UIFader* f = UI_fader.get()) f->Fade(FADE::FadeOut, 0.3f, 0);
+    // A dip to black that clears again: a fade out alone would leave the
+    // full-screen fader over the character page it is switching to.
+    if (UIFader* f = UI_fader.get()) {
+        f->Fade(FADE::FadeOut, 0.3f, 0);
+        f->Fade(FADE::FadeIn, 0.3f, 0.35f);
+    }
     showPage(0, false);
     if (eng::SceneObject* cam = camera.get())
         eng::Tween::localMove(cam->transform(), eng::Vec3(from.x, from.y, to), 1.f).ease(eng::Ease::InOutBack);

@@ -9,6 +9,7 @@
 #include "engine/data/settings_store.h"
 #include "engine/input/input_feed.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/core/global_player_data.h"
 #include "game/ui/fade_in.h"
 #include "game/ui/focus_nav.h"
@@ -146,6 +147,18 @@ TEST_F(MenuTest, ALockedLevelButtonIgnoresItsClick) {
     w.find("/MenuUI/MainPage/Level1")->getComponent<eng::Button>()->press();
     w.step();
     EXPECT_EQ(menu->loadSceneName, "Level1");
+    EXPECT_NE(w.find("/MenuUI/CharPage"), nullptr);
+}
+
+TEST_F(MenuTest, TheCharacterPageIsNotLeftBehindTheFader) {
+    loadMenu();
+    w.stepSeconds(1.5f);  // the opening fade is over
+    menu->GotoScene("Level1");
+    w.stepSeconds(0.3f);
+    eng::Image* img = menu->UI_fader->img.get();
+    EXPECT_TRUE(img->enabled() && img->color().a > 0.9f) << "the switch is hidden by the dip";
+    w.stepSeconds(0.5f);
+    EXPECT_TRUE(!img->enabled() || img->color().a < 0.01f) << "alpha " << img->color().a;
     EXPECT_NE(w.find("/MenuUI/CharPage"), nullptr);
 }
 
