@@ -124,8 +124,10 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
 
+    // Takes the next number of the global change counter. The probe moves
+    // between two places: setting the place it already has counts no change.
     uint64_t bumpCounter() {
-        probe.setLocalPosition(Vec3(0));
+        probe.setLocalPosition(probe.localPosition().x == 0 ? Vec3(1) : Vec3(0));
         return probe.changeCount();
     }
 };
