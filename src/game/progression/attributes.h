@@ -3,14 +3,24 @@
 // the settings store under "att_<Name>" and mirrored here by InitData; the
 // playing code reads these mirrors when it applies an attribute's effect.
 // Writing a key does not change a mirror until the next InitData.
+//
+// As a component, Attributes is one row of the attribute panel: the level
+// shown as marks in the row's colour, a "+" button that spends a point
+// (highlighted by its image and attention animation while points remain),
+// and a toast announcing the gain.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/class_info.h"
+#include "engine/core/component.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 
 namespace game {
 
-class Attributes {
+class Attributes : public eng::Component {
+    COMPONENT(Attributes)
 public:
     enum class AttributeType : int32_t { Life = 0, Power = 1, Speed = 2, Durability = 3, AttackSpeed = 4, Realm = 5 };
 
@@ -40,6 +50,28 @@ public:
     static float AttackSpeedFactor() { return static_cast<float>(AttackSpeed / 10) + 0.8f; }
     static float PickupRadius() { return 2.0f + 0.5f * static_cast<float>(Realm); }
     static long long LifeBonus() { return 2LL * Life; }                        // added to MaxHp per bar
+
+    // The row.
+    AttributeType attributeType = AttributeType::Life;
+    std::vector<eng::Ref<eng::Image>> progress;  // the marks: their count is the row's maximum level
+    eng::Color color{1, 0.8f, 0.2f, 1};          // given to reached marks
+    eng::Ref<eng::Button> button;                // "+": also carries an image and an attention animation
+
+    // The toast texts of the rows, by type.
+    static const char* GainMessage(AttributeType type);
+
+    void AddAtt();
+    void UpdateAtt();
+    void UpdateAttNum(int num);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    // Switches the button's image and attention animation on or off.
+    void highlight(bool on);
+    int subscription_ = 0;
 };
 
 }  // namespace game

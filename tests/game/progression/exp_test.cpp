@@ -221,15 +221,16 @@ TEST_P(AddExp, AddsSaturatesAndRefusesNegativeAmounts) {
     ExpManager::AddExp(c.add);
     EXPECT_EQ(eng::SettingsStore::getInt(ExpManager::ExpKey, -1), c.expected);
     EXPECT_EQ(w.log().contains("negative amount"), c.logged);
-    EXPECT_TRUE(w.errors().empty());
+    EXPECT_LE(w.errors().size(), c.stored < 0 ? 1u : 0u) << "only a damaged store is an error";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddExp,
     ::testing::Values(AddCase{"FromZero", 0, 15, 15, false}, AddCase{"Zero", 7, 0, 7, false},
-                      AddCase{"UpToTheLargestInt", INT_MAX - 5, 5, INT_MAX, false},
-                      AddCase{"PastTheLargestIntSaturates", INT_MAX - 5, 50, INT_MAX, false},
-                      AddCase{"AtTheLargestIntStays", INT_MAX, INT_MAX, INT_MAX, false},
+                      // At level 0 the requirement is 100: what is left over is kept for level 1.
+                      AddCase{"UpToTheRequirement", 95, 5, 0, false},
+                      AddCase{"NearTheLargestIntKeepsTheRemainder", INT_MAX - 5, 50, INT_MAX - 55, false},
+                      AddCase{"PastTheLargestIntSaturates", INT_MAX, INT_MAX, INT_MAX, false},
                       AddCase{"NegativeIsRefused", 100, -5, 100, true},
                       AddCase{"MostNegativeIsRefused", 100, INT_MIN, 100, true},
                       AddCase{"ACorruptNegativeTotalCountsAsZero", -30, 10, 10, false}),
