@@ -7,6 +7,7 @@
 #include "game/fx/global_audio_player.h"
 #include "game/progression/attention_pulse.h"
 #include "game/progression/attributes_manager.h"
+#include "game/publisher/z_toast.h"
 
 namespace game {
 
@@ -71,12 +72,6 @@ void Attributes::ResetAtt() {
 
 namespace game {
 
-namespace {
-void ShowToast(const std::string& text, float seconds) {
-    eng::Log::info("Toast: " + text + " (" + std::to_string(seconds) + " s)");
-}
-}  // namespace
-
 const char* Attributes::GainMessage(AttributeType type) {
     switch (type) {
         case AttributeType::Life: return "生命提升↑";
@@ -129,7 +124,7 @@ void Attributes::UpdateAttNum(int num) {
 
 void Attributes::AddAtt() {
     if (AttributesManager::getAttNum() < 1) {
-        ShowToast("点数不足！", 3.0f);
+        ZToast::Toast("点数不足！", 3.0f);
         return;
     }
     const int a = GetAtt(attributeType);
@@ -145,7 +140,7 @@ void Attributes::AddAtt() {
     }
     UpdateAtt();
     GlobalAudioPlayer::PlaySFX("Up");
-    ShowToast(GainMessage(attributeType), 3.0f);
+    ZToast::Toast(GainMessage(attributeType), 3.0f);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/settings_store.h"
+#include "game/publisher/ad_manager.h"
 
 namespace game {
 
@@ -142,8 +143,13 @@ void AttributesManager::UpdateExp() {
 }
 
 void AttributesManager::VoidAtt() {
-    // Rewarded videos come with the ad bridge; until it is there, nothing is granted.
-    eng::Log::info("AttributesManager.VoidAtt: no ad bridge");
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return;
+    eng::Ref<AttributesManager> self = this;
+    ads->ShowVideo([self] {
+        AddPoint();
+        if (AttributesManager* m = self.get()) m->UpdateAtt();
+    });
 }
 
 }  // namespace game

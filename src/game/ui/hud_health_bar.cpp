@@ -7,6 +7,7 @@
 #include "game/core/health_system.h"
 #include "game/core/player_name.h"
 #include "game/enemies/enemy_actions.h"
+#include "game/publisher/ad_manager.h"
 
 namespace game {
 
@@ -130,7 +131,11 @@ void HealthBar::HideOnDestroy() {
 }
 
 void HealthBar::VideoHp() {
-    eng::Log::info("HealthBar.VideoHp: no ad bridge");
+    // One callback for every video: it refills whichever fighter is current when the reward comes.
+    static const AdCallBack refill = [] {
+        if (HealthSystem::playerHpToMax) HealthSystem::playerHpToMax();
+    };
+    if (AdManager* ads = AdManager::Instance()) ads->ShowVideo(refill);
 }
 
 }  // namespace game
