@@ -53,7 +53,11 @@ void appendLine(const AnalyticsEvent& e) {
 }
 }  // namespace
 
-void Analytics::StartTracking() { state().tracking = true; }
+void Analytics::StartTracking() {
+    if (state().tracking) return;
+    state().tracking = true;
+    SendEvent("start", "", "", 0);
+}
 bool Analytics::isTracking() { return state().tracking; }
 
 void Analytics::SendEvent(const std::string& category, const std::string& action, const std::string& label,

@@ -22,6 +22,7 @@ class Analytics {
 public:
     using Sink = std::function<void(const AnalyticsEvent&)>;
 
+    // The first call of a run sends the hit "start" (the session begins).
     static void StartTracking();
     static bool isTracking();
     static void SendEvent(const std::string& category, const std::string& action, const std::string& label,
