@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/data/resources.h"
 #include "engine/data/template.h"
+#include "engine/ui/rect_transform.h"
 #include "game/publisher/ad_manager.h"
 
 namespace game {
@@ -59,7 +60,7 @@ void CheckTouch::Awake() {
     if (!slider) eng::Log::error("CheckTouch on \"" + gameObject()->name() + "\": no progress bar (slider)");
     if (!box) eng::Log::error("CheckTouch on \"" + gameObject()->name() + "\": no box");
     if (!boxBg) eng::Log::error("CheckTouch on \"" + gameObject()->name() + "\": no box background");
-    origin = box ? box->transform().localPosition().y : 0;
+    origin = boxHeight();
     form = 1.3f * origin;
     to = 0.7f * origin;
 }
@@ -78,15 +79,33 @@ void CheckTouch::FixedUpdate() {
     setProgress(std::max(0.f, progress() - eng::Time::fixedDeltaTime / 3.f));
     if (eng::SceneObject* bg = boxBg.get()) bg->transform().rotate(eng::Vec3(0, 0, -10 * 0.015f));
     posY += 0.015f;
-    if (eng::SceneObject* b = box.get()) {
-        eng::Vec3 p = b->transform().localPosition();
-        p.y = form + (to - form) * std::min(posY, 1.f);
-        b->transform().setLocalPosition(p);
-    }
+    setBoxHeight(form + (to - form) * std::min(posY, 1.f));
     if (posY >= 1) {
         posY = 0;
         std::swap(form, to);
     }
+}
+
+// A box on a canvas is placed by its rectangle; any other by its transform.
+float CheckTouch::boxHeight() const {
+    eng::SceneObject* b = box.get();
+    if (!b) return 0;
+    if (auto* r = b->getComponent<eng::RectTransform>()) return r->anchoredPosition().y;
+    return b->transform().localPosition().y;
+}
+
+void CheckTouch::setBoxHeight(float y) {
+    eng::SceneObject* b = box.get();
+    if (!b) return;
+    if (auto* r = b->getComponent<eng::RectTransform>()) {
+        eng::Vec2 p = r->anchoredPosition();
+        p.y = y;
+        r->setAnchoredPosition(p);
+        return;
+    }
+    eng::Vec3 p = b->transform().localPosition();
+    p.y = y;
+    b->transform().setLocalPosition(p);
 }
 
 void CheckTouch::TouchCheck() { setProgress(progress() + 0.1f); }

@@ -43,6 +43,8 @@ public:
     void invoke();
 
     float progress() const;
+    // The box's height: its rectangle's anchored position on a canvas, else its local position.
+    float boxHeight() const;
 
     void Awake() override;
     void FixedUpdate() override;
@@ -50,6 +52,7 @@ public:
 
 private:
     void setProgress(float v);
+    void setBoxHeight(float y);
 };
 
 }  // namespace game

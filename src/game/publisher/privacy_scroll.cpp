@@ -1,59 +1,93 @@
 #include "game/publisher/privacy_scroll.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/ui/layout_utility.h"
 
 namespace game {
 
 void PrivacyScroll::describe(eng::ClassInfo<PrivacyScroll>& c) {
-    c.field("content", &PrivacyScroll::content)
-        .field("wheelStep", &PrivacyScroll::wheelStep)
-        .field("keySpeed", &PrivacyScroll::keySpeed);
+    c.field("text", &PrivacyScroll::text)
+        .field("content", &PrivacyScroll::content)
+        .field("visibleLines", &PrivacyScroll::visibleLines)
+        .field("wheelLines", &PrivacyScroll::wheelLines)
+        .field("keyRepeat", &PrivacyScroll::keyRepeat)
+        .field("dragLinePixels", &PrivacyScroll::dragLinePixels);
 }
 REGISTER_COMPONENT(PrivacyScroll)
 
-float PrivacyScroll::range() const {
-    auto* view = getComponent<eng::RectTransform>();
-    eng::RectTransform* c = content.get();
-    if (!view || !c) return 0;
-    float h = std::max(c->rect().height, eng::LayoutUtility::getPreferredSize(*c, 1));
-    return std::max(0.f, h - view->rect().height);
+void PrivacyScroll::Awake() {
+    if (!text) text = getComponent<eng::Text>();
+    if (!text) eng::Log::error("PrivacyScroll on \"" + gameObject()->name() + "\": no text");
+    lines_.clear();
+    size_t start = 0;
+    while (start <= content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        lines_.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    visibleLines = std::max(1, visibleLines);
+    show();
 }
 
-float PrivacyScroll::offset() const { return content ? content->anchoredPosition().y : 0; }
+int PrivacyScroll::lastFirstLine() const { return std::max(0, lineCount() - visibleLines); }
 
-void PrivacyScroll::scrollTo(float y) {
-    eng::RectTransform* c = content.get();
-    if (!c || !(y == y)) return;
-    eng::Vec2 p = c->anchoredPosition();
-    p.y = std::clamp(y, 0.f, range());
-    c->setAnchoredPosition(p);
+void PrivacyScroll::scrollTo(int line) {
+    int to = std::clamp(line, 0, lastFirstLine());
+    if (to == first_) return;
+    first_ = to;
+    show();
 }
 
-void PrivacyScroll::scrollBy(float dy) { scrollTo(offset() + dy); }
+void PrivacyScroll::show() {
+    eng::Text* t = text.get();
+    if (!t) return;
+    std::string s;
+    int end = std::min(lineCount(), first_ + visibleLines);
+    for (int i = first_; i < end; ++i) {
+        if (i > first_) s += '\n';
+        s += lines_[static_cast<size_t>(i)];
+    }
+    t->setText(s);
+}
 
 void PrivacyScroll::OnDrag(eng::PointerEventData& e) {
-    // Screen pixels to the canvas's reference pixels.
-    float scale = getComponent<eng::RectTransform>() ? gameObject()->transform().lossyScale().y : 1;
-    scrollBy(e.delta.y / (scale > 0 ? scale : 1));
+    // Dragging up brings the later lines in.
+    dragRest_ += e.delta.y;
+    float step = dragLinePixels > 0 ? dragLinePixels : 24;
+    int n = static_cast<int>(dragRest_ / step);
+    if (n != 0) {
+        dragRest_ -= static_cast<float>(n) * step;
+        scrollBy(n);
+    }
 }
 
 void PrivacyScroll::Update() {
-    if (!gameObject()->activeInHierarchy()) return;
     float wheel = eng::Input::mouseScrollDelta().y;
-    if (wheel != 0) scrollBy(-wheel * wheelStep);
-    float dt = eng::Time::unscaledDeltaTime();
+    if (wheel != 0 && std::isfinite(wheel)) scrollBy(wheel > 0 ? -wheelLines : wheelLines);
     using K = eng::KeyCode;
-    if (eng::Input::GetKey(K::DownArrow)) scrollBy(keySpeed * dt);
-    if (eng::Input::GetKey(K::UpArrow)) scrollBy(-keySpeed * dt);
-    float page = getComponent<eng::RectTransform>() ? getComponent<eng::RectTransform>()->rect().height * 0.9f : 300;
-    if (eng::Input::GetKeyDown(K::PageDown)) scrollBy(page);
-    if (eng::Input::GetKeyDown(K::PageUp)) scrollBy(-page);
+    if (eng::Input::GetKeyDown(K::PageDown)) scrollBy(visibleLines - 1);
+    if (eng::Input::GetKeyDown(K::PageUp)) scrollBy(-(visibleLines - 1));
     if (eng::Input::GetKeyDown(K::Home)) scrollTo(0);
-    if (eng::Input::GetKeyDown(K::End)) scrollTo(range());
+    if (eng::Input::GetKeyDown(K::End)) scrollTo(lastFirstLine());
+    int dir = (eng::Input::GetKey(K::DownArrow) ? 1 : 0) - (eng::Input::GetKey(K::UpArrow) ? 1 : 0);
+    if (dir == 0) {
+        keyHeld_ = 0;
+        return;
+    }
+    bool fresh = eng::Input::GetKeyDown(K::DownArrow) || eng::Input::GetKeyDown(K::UpArrow);
+    keyHeld_ += eng::Time::unscaledDeltaTime();
+    if (fresh) {
+        keyHeld_ = 0;
+        scrollBy(dir);
+    } else if (keyRepeat > 0 && keyHeld_ >= keyRepeat) {
+        keyHeld_ -= keyRepeat;
+        scrollBy(dir);
+    }
 }
 
 }  // namespace game
