@@ -1,5 +1,7 @@
 #include "game/publisher/z_toast.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -32,18 +34,26 @@ eng::Ref<eng::Text> g_shadow;
                                        }),
                                        true);
 
-eng::Text* makeText(eng::SceneObject* parent, const std::string& name, eng::Color color, eng::Vec2 offset) {
+// The strip's inner margin on the left and on the right.
+constexpr float Margin = 15;
+constexpr int MinFontSize = 15;
+
+eng::Text* makeText(eng::SceneObject* parent, const std::string& name, eng::Color color, eng::Vec2 offsetMin,
+                    eng::Vec2 offsetMax) {
     auto* o = eng::SceneObject::create(name, parent);
     auto* r = o->addComponent<eng::RectTransform>();
     r->setAnchors({0, 0}, {1, 1});
-    r->setOffsetMin(offset);
-    r->setOffsetMax(offset);
+    r->setOffsetMin(offsetMin);
+    r->setOffsetMax(offsetMax);
     auto* t = o->addComponent<eng::Text>();
     t->setColor(color);
     t->setAlignment(eng::TextAnchor::MiddleCenter);
-    t->setFontSize(eng::Screen::width() / 50);
+    // Best fit never draws below its smallest size, so the strip's width (the
+    // text's preferred width at this size) is measured at no less than that:
+    // on a narrow screen the text would otherwise wrap inside its own strip.
+    t->setFontSize(std::max(eng::Screen::width() / 50, MinFontSize));
     t->setBestFit(true);
-    t->setMinSize(15);
+    t->setMinSize(MinFontSize);
     t->setMaxSize(100);
     t->setRaycastTarget(false);
     return t;
@@ -87,14 +97,17 @@ void ZToast::build() {
     row->setChildScaleWidth(true);
     row->setChildScaleHeight(true);
     eng::RectOffset pad;
-    pad.left = 15;
-    pad.right = 15;
+    pad.left = static_cast<int>(Margin);
+    pad.right = static_cast<int>(Margin);
     row->setPadding(pad);
 
-    eng::Text* shadow = makeText(strip, "Shadow", eng::Color(0, 0, 0, 0.85f), {2, -2});
+    // The shadow takes the place the layout gives the text (the strip less its
+    // margins), 2 px down and right, so both break their lines alike.
+    eng::Text* shadow =
+        makeText(strip, "Shadow", eng::Color(0, 0, 0, 0.85f), {Margin + 2, -2}, {-Margin + 2, -2});
     shadow->gameObject()->addComponent<eng::LayoutElement>()->setIgnoreLayout(true);
     g_shadow = shadow;
-    textObject = makeText(strip, "Text", eng::Color::white(), {0, 0});
+    textObject = makeText(strip, "Text", eng::Color::white(), {0, 0}, {0, 0});
 }
 
 void ZToast::Toast(const std::string& text, float time) {
