@@ -12,6 +12,7 @@ inline constexpr int EventSystem = 100;    // pointer events to the interface, f
 inline constexpr int LevelStart = 1000;    // a level's globals, made once its first frame's input is in
 
 // Phase::PhysicsStep
+inline constexpr int HitStopHold = -10;  // units held by a hit keep still, after their logic set velocities
 inline constexpr int PhysicsWorld = 0;
 
 // Phase::Animation

@@ -74,6 +74,8 @@ public:
     float KnockdownTimeout = 0;
     float KnockdownUpForce = 5.0f;
     float KnockbackForce = 4.0f;
+    // How far from the body's middle toward the attacker a hit's sparks appear.
+    static constexpr float ContactOffset = 0.35f;
     eng::LayerMask HitLayerMask = 0;
     eng::LayerMask CollisionLayer = 0;
     bool randomizeValues = true;

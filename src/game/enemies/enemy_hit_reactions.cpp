@@ -15,7 +15,10 @@
 #include "game/enemies/enemy_manager.h"
 #include "game/fx/cam_shake.h"
 #include "game/fx/cam_slow_motion_delay.h"
+#include "game/fx/combo_counter.h"
 #include "game/fx/global_audio_player.h"
+#include "game/fx/hit_feedback.h"
+#include "game/player/player_combat.h"
 #include "game/player/unit_animator.h"
 #include "game/progression/attributes.h"
 
@@ -48,6 +51,7 @@ void EnemyActions::Hit(const DamageObject& d) {
         lastAttackTime = eng::Time::time();
         if (!d.DefenceOverride && containsState(defendableStates, enemyState)) {
             if (static_cast<float>(eng::Random::range(0, 100)) < defendChance) {
+                HitFeedback::Blocked(gameObject(), d.inflictor.get());
                 Defend();
                 return;
             }
@@ -63,7 +67,11 @@ void EnemyActions::TakeHit(const DamageObject& d) {
     if (!inflictor) throw std::runtime_error("hit without an inflictor");
     const eng::Vec3 pos = transform().position();
     GlobalAudioPlayer::PlaySFXAtPosition(d.hitSFX, pos);
-    ShowHitEffectAtPosition({pos.x, inflictor->transform().position().y + d.collHeight, pos.z});
+    // The sparks go where the blow meets the body: on the side facing the attacker.
+    const float towardInflictor = inflictor->transform().position().x >= pos.x ? 1.f : -1.f;
+    ShowHitEffectAtPosition({pos.x + towardInflictor * ContactOffset, inflictor->transform().position().y + d.collHeight, pos.z});
+    HitFeedback::Landed(gameObject(), inflictor);
+    if (inflictor->getComponent<PlayerCombat>()) ComboCounter::CountHit();
     shake(0.1f);
     if (d.slowMotionEffect)
         if (eng::Camera* cam = eng::Camera::main())

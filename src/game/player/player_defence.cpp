@@ -10,6 +10,7 @@
 #include "game/core/health_system.h"
 #include "game/enemies/enemy_manager.h"
 #include "game/fx/global_audio_player.h"
+#include "game/fx/hit_feedback.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
 #include "game/player/unit_animator.h"
@@ -47,6 +48,7 @@ void PlayerCombat::Defend(bool defend) {
 }
 
 void PlayerCombat::Defend(const DamageObject& d) {
+    HitFeedback::Blocked(gameObject(), d.inflictor.get());
     if (UnitAnimator* a = animator.get()) {
         a->ShowDefendEffect();
         a->AddForce(isFacingTarget(d.inflictor.get()) ? -hitKnockBackForce : hitKnockBackForce);
@@ -81,6 +83,7 @@ void PlayerCombat::Hit(const DamageObject& d) {
     UpdateHitCounter();
     LastHitTime = now;
     if (a) a->ShowHitEffect();
+    HitFeedback::Landed(gameObject(), inflictor);
     if (auto* health = getComponent<HealthSystem>()) {
         health->SubstractHealth(d.damage);
         if (health->isDead()) return;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/headless_audio.h"
 #include "enemy_fixture.h"
+#include "game/fx/hit_feedback.h"
 #include "game/player/unit_animator.h"
 
 using namespace game;
@@ -149,6 +150,12 @@ TEST_F(Strip, TheKnockDownLaunchesLandsLiesAndStandsUp) {
     d.knockDown = true;
     e->Hit(d);
     EXPECT_EQ(e->enemyState, UNITSTATE::KNOCKDOWN);
+    // The launch waits for the hit's freeze to end.
+    game::HitStop* stop = e->getComponent<game::HitStop>();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->holding());
+    EXPECT_EQ(e->getComponent<eng::Rigidbody>()->velocity(), eng::Vec3(0));
+    ASSERT_TRUE(w.stepUntil([&] { return !stop->holding(); }, 0.2f));
     w.step(3);
     const eng::Vec3 v = e->getComponent<eng::Rigidbody>()->velocity();
     EXPECT_LT(v.x, -1.0f);
