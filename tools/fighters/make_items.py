@@ -79,25 +79,36 @@ def effects():
 
 
 # ---- weapons -------------------------------------------------------------------------
-# Hand models hang from the weapon bone, whose +Y runs out of the fist.
-BAT_WOOD, BAT_GRIP, PIPE, PIPE_DARK = "#b07a45", "#3b2a1a", "#9aa3ab", "#5d6670"
+# Hand models hang from the weapon bone, whose +Y runs out of the fist. No
+# weapon casts a map shadow: held, it belongs to a unit (units have blob
+# shadows only); lying, its glow marks it.
+BAT_WOOD, BAT_GRIP = "#b07a45", "#3b2a1a"
+# Bright steel with a white highlight along it, so it reads on the grey road.
+PIPE, PIPE_DARK, PIPE_SHINE = "#c4d0da", "#6f7d8a", "#ffffff"
 
 
 def bat_model(prefix=""):
-    return [part(prefix + "Grip", "Cylinder", [0, 0.06, 0], [0.045, 0.11, 0.045], BAT_GRIP),
-            part(prefix + "Handle", "Cylinder", [0, 0.3, 0], [0.05, 0.16, 0.05], BAT_WOOD),
-            part(prefix + "Barrel", "Capsule", [0, 0.66, 0], [0.085, 0.24, 0.085], BAT_WOOD)]
+    return [part(prefix + "Grip", "Cylinder", [0, 0.06, 0], [0.045, 0.11, 0.045], BAT_GRIP, shadow=False),
+            part(prefix + "Handle", "Cylinder", [0, 0.3, 0], [0.05, 0.16, 0.05], BAT_WOOD, shadow=False),
+            part(prefix + "Barrel", "Capsule", [0, 0.66, 0], [0.085, 0.24, 0.085], BAT_WOOD, shadow=False)]
 
 
 def pipe_model(prefix=""):
-    return [part(prefix + "Tape", "Cylinder", [0, 0.07, 0], [0.05, 0.1, 0.05], "#202020"),
-            part(prefix + "Tube", "Cylinder", [0, 0.42, 0], [0.045, 0.36, 0.045], PIPE),
-            part(prefix + "Joint", "Cylinder", [0, 0.8, 0], [0.07, 0.05, 0.07], PIPE_DARK)]
+    return [part(prefix + "Tape", "Cylinder", [0, 0.07, 0], [0.08, 0.1, 0.08], "#202020", shadow=False),
+            part(prefix + "Tube", "Cylinder", [0, 0.44, 0], [0.075, 0.36, 0.075], PIPE, shadow=False),
+            part(prefix + "Shine", "Cube", [0, 0.45, -0.034], [0.018, 0.62, 0.012], PIPE_SHINE, shadow=False),
+            part(prefix + "Joint", "Cylinder", [0, 0.82, 0], [0.105, 0.05, 0.105], PIPE_DARK, shadow=False)]
 
 
-def debris(name, position, scale, colour, rotation, mass=0.4):
-    o = part(name, "Cube", position, scale, colour, rotation)
-    o["components"] += [{"type": "Rigidbody", "mass": mass}, {"type": "BoxCollider"}]
+def debris(name, mesh, position, scale, colour, rotation, mass=0.4, children=()):
+    """A falling piece of a broken weapon: the item's own mesh and colour,
+    shorter and thinner; its box fits the mesh (cylinders and capsules are 2
+    high)."""
+    o = part(name, mesh, position, scale, colour, rotation, shadow=False)
+    size = [1, 1, 1] if mesh == "Cube" else [1, 2, 1]
+    o["components"] += [{"type": "Rigidbody", "mass": mass}, {"type": "BoxCollider", "size": size}]
+    if children:
+        o["children"] = list(children)
     return o
 
 
@@ -107,23 +118,40 @@ def weapons():
     splinters = lambda colour: burst([10, 14], duration=2.5, startLifetime=[0.4, 2.6], startSpeed=[1.5, 3],
                                      startSize=[0.05, 0.1], startColor=colour, gravityModifier=1,
                                      blend="AlphaBlended", shape={"shapeType": "Sphere", "radius": 0.1})
+    # Remains: the barrel end, the handle with its grip, and a splinter of the
+    # same wood; the pipe snaps in two with its tape and joint on the ends.
     write("Weapons/BatBroken", {"name": "BatBroken", "components": [splinters([0.69, 0.48, 0.27, 1])],
                                 "children": [
-                                    debris("Half1", [0, 0.1, 0], [0.09, 0.09, 0.4], BAT_WOOD, [10, 30, 0]),
-                                    debris("Half2", [0.2, 0.2, 0.1], [0.07, 0.07, 0.32], BAT_WOOD, [-20, -40, 5])]})
-    write("Weapons/PipeBroken", {"name": "PipeBroken", "components": [splinters([0.6, 0.64, 0.67, 1])],
+                                    debris("Barrel", "Capsule", [0, 0.12, 0], [0.08, 0.15, 0.08], BAT_WOOD, [80, 30, 0]),
+                                    debris("Handle", "Cylinder", [0.2, 0.2, 0.1], [0.048, 0.13, 0.048], BAT_WOOD,
+                                           [-70, -40, 5], children=[part("Grip", "Cylinder", [0, -0.9, 0], [0.95, 0.5, 0.95],
+                                                                         BAT_GRIP, shadow=False)]),
+                                    debris("Splinter", "Cube", [-0.15, 0.18, 0.05], [0.03, 0.03, 0.2], BAT_WOOD,
+                                           [20, 70, 10], 0.1)]})
+    write("Weapons/PipeBroken", {"name": "PipeBroken", "components": [splinters([0.77, 0.82, 0.86, 1])],
                                  "children": [
-                                     debris("Bent1", [0, 0.1, 0], [0.07, 0.07, 0.45], PIPE, [0, 20, 0], 0.8),
-                                     debris("Bent2", [0.15, 0.15, 0], [0.07, 0.07, 0.35], PIPE, [0, -50, 25], 0.8)]})
+                                     debris("TapedEnd", "Cylinder", [0, 0.12, 0], [0.065, 0.2, 0.065], PIPE, [85, 20, 0], 0.8,
+                                            children=[part("Tape", "Cylinder", [0, -0.75, 0], [1.15, 0.25, 1.15], "#202020",
+                                                           shadow=False)]),
+                                     debris("JointEnd", "Cylinder", [0.18, 0.18, 0], [0.065, 0.16, 0.065], PIPE, [70, -50, 25],
+                                            0.8, children=[part("Joint", "Cylinder", [0, 0.9, 0], [1.45, 0.15, 1.45], PIPE_DARK,
+                                                                shadow=False)])]})
 
     def pickup(name, model, weapon, tilt):
-        lying = {"name": "Model", "position": [0, 0.06, -0.4], "rotation": tilt, "children": model}
+        lying = {"name": "Model", "position": [0, 0.1, -0.4], "rotation": tilt, "children": model}
         glow = {"name": "Marker", "position": [0, 0.02, 0], "scale": [0.9, 0.01, 0.9],
                 "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": [1, 0.85, 0.3, 0.35],
                                 "lit": False, "castShadow": False}]}
-        write("Pickups/" + name, {"name": name + "Pickup", "components": [
-            {"type": "WeaponPickup", "weapon": weapon, "SFX": "WeaponPickup",
-             "pickupEffect": "Effects/PickupSparkle", "pickUpRange": 1.0}],
+        pick = {"type": "WeaponPickup", "weapon": weapon, "SFX": "WeaponPickup",
+                "pickupEffect": "Effects/PickupSparkle", "pickUpRange": 1.0}
+        shine = {"type": "PickupGlow", "modelName": "Model", "bobHeight": 0.08, "bobSpeed": 2.6, "pulseSpeed": 4.0,
+                 "glowColor": [0.42, 0.34, 0.12, 1], "glowMin": 0.3}
+        write("Pickups/" + name, {"name": name + "Pickup", "components": [pick, shine],
+                                  "children": [lying, glow]})
+        # Dropped by an enemy: the same item, falling to the ground first.
+        write("Drops/" + name, {"name": name + "Pickup", "components": [
+            {"type": "Rigidbody", "mass": 1, "freezeRotation": True, "drag": 0.5},
+            {"type": "BoxCollider", "size": [0.9, 0.2, 0.3], "center": [0, 0.1, 0]}, pick, shine],
             "children": [lying, glow]})
 
     bat = {"weaponName": "Bat", "playerHandPrefab": "Weapons/BatHand", "WeaponEndState": "Weapons/BatBroken",
@@ -139,7 +167,7 @@ def weapons():
                              "collHeight": 0.9},
             "useSound": "WeaponSwing", "breakSound": "WeaponBreak"}
     pickup("Bat", bat_model(), bat, [90, 0, 20])
-    pickup("Pipe", pipe_model(), pipe, [90, 0, -15])
+    pickup("Pipe", pipe_model(), pipe, [90, 0, 70])
 
     health = {"name": "HealthPickup", "components": [
         {"type": "HealthPickup", "RestoreHP": 10, "pickupSFX": "HealthPickup",
@@ -169,7 +197,11 @@ def projectile():
                   emission={"rateOverTime": 30, "bursts": []},
                   colorOverLifetime={"enabled": True, "start": [1, 1, 1, 1], "end": [1, 1, 1, 0]})
     write("Projectiles/Shuriken", {"name": "Shuriken", "components": [
-        {"type": "Animator", "controller": "Props/Projectile", "applyRootMotion": True}, trail],
+        {"type": "Animator", "controller": "Props/Projectile", "applyRootMotion": True}, trail,
+        {"type": "Rigidbody", "useGravity": False, "freezeRotation": True},
+        {"type": "SphereCollider", "radius": 0.25, "isTrigger": True},
+        {"type": "Projectile", "speed": 12, "destroyOnHit": True, "damage": {"damage": 6, "hitSFX": "PunchHit"}},
+        {"type": "TimeToLive", "LifeTime": 1.2}],
         "children": [{"name": "Blade", "children": [
             part("Star1", "Cube", [0, 0, 0], [0.28, 0.06, 0.02], "#c8ccd0", shadow=False),
             part("Star2", "Cube", [0, 0, 0], [0.06, 0.28, 0.02], "#c8ccd0", shadow=False),
