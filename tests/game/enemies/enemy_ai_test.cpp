@@ -162,3 +162,39 @@ TEST_F(Strip, TheRegistryStartsEmptyInEveryWorld) {
 
 }  // namespace
 }  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+struct BarsCase {
+    const char* name;
+    const char* tpl;
+    int bars;  // 0: the template's own
+    int perPiece;
+};
+
+class ExperiencePerBar : public Strip, public ::testing::WithParamInterface<BarsCase> {};
+
+TEST_P(ExperiencePerBar, EachPieceGivesFivePerHealthBar) {
+    const BarsCase c = GetParam();
+    std::string e = enemy("E", -3.0f, -1.0f, R"("sightDistance": 0, "defendChance": 0)", c.tpl);
+    if (c.bars > 0) {
+        const std::string key = R"("overrides": {)";
+        e.insert(e.find(key) + key.size(), R"(":HealthSystem": {"HpNumber": )" + std::to_string(c.bars) + "}, ");
+    }
+    load(e);
+    ai("E")->Hit(attack(100000));
+    ASSERT_TRUE(ai("E")->isDead);
+    w.stepSeconds(2.1f);
+    ASSERT_EQ(ExpBall::expBallPool.size(), 1u);
+    EXPECT_EQ(ExpBall::expBallPool[0]->multiplyExp, c.perPiece);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExperiencePerBar,
+                         ::testing::Values(BarsCase{"OneBar", "Enemies/Thug", 1, 5},
+                                           BarsCase{"ThreeBars", "Enemies/Thug", 3, 15},
+                                           BarsCase{"TheBossesFourBars", "Enemies/Boss", 0, 20}),
+                         CaseName());
+
+}  // namespace
+}  // namespace enemytest
