@@ -301,7 +301,19 @@ void PlayerCombat::queryHitBox(DIRECTION dir) {
     const DamageObject& d = *lastAttack;
     eng::Vec3 centre = transform().position() + eng::Vec3(d.collDistance * dirSign(dir), d.collHeight, 0);
     eng::Vec3 half(d.CollSize / 2, d.CollSize / 2, hitZRange / 2);
-    eng::Physics::overlapBox(centre, half, eng::Quat(1, 0, 0, 0), hits_, HitLayerMask);
+    const eng::LayerMask propMask = DestroyableObjectLayer >= 0 ? (1u << DestroyableObjectLayer) : 0u;
+    eng::Physics::overlapBox(centre, half, eng::Quat(1, 0, 0, 0), hits_, HitLayerMask & ~propMask);
+    if (!(HitLayerMask & propMask)) return;
+    // Crates and barrels stand lower than a fist: against props the box
+    // reaches from the fighter's feet up to the top of the attack.
+    const float feet = transform().position().y;
+    const float top = centre.y + half.y;
+    if (top <= feet) return;
+    const eng::Vec3 propCentre(centre.x, (feet + top) / 2, centre.z);
+    const eng::Vec3 propHalf(half.x, (top - feet) / 2, half.z);
+    eng::Physics::overlapBox(propCentre, propHalf, eng::Quat(1, 0, 0, 0), props_, propMask);
+    hits_.insert(hits_.end(), props_.begin(), props_.end());  // the first query left props out
+    props_.clear();
 }
 
 void PlayerCombat::CheckForHit() {

@@ -161,6 +161,7 @@ private:
     // Keeps a broken weapon's record alive while lastAttack points into it.
     std::shared_ptr<Weapon> lastAttackOwner_;
     std::vector<eng::Collider*> hits_;
+    std::vector<eng::Collider*> props_;  // scratch of the props' query
     eng::Event<eng::Vec2>::Id moveSub_ = 0;
     eng::Event<INPUTACTION>::Id actionSub_ = 0;
     bool reportedNoWeaponBone_ = false;

@@ -219,5 +219,36 @@ TEST(AnalyticsFile, EachHitIsOneJsonLineAndAnUnwritableFolderIsOneErrorLine) {
     std::filesystem::remove_all(dir);
 }
 
+// The fighter's own punch, pressed like a player does, breaks a crate in
+// front of it and leaves one behind it alone: props are in the punch's mask.
+struct PunchCase {
+    const char* name;
+    float crateX;  // the fighter stands at 0 facing -X
+    bool breaks;
+    friend void PrintTo(const PunchCase& c, std::ostream* os) { *os << c.name; }
+};
+class PunchedCrates : public Strip, public ::testing::WithParamInterface<PunchCase> {};
+
+TEST_P(PunchedCrates, ARealPunchBreaksOnlyACrateInFront) {
+    const PunchCase& c = GetParam();
+    load(R"({"name": "Crate", "position": [)" + std::to_string(c.crateX) + R"(, 0.4, -1], "scale": [0.8, 0.8, 0.8],
+        "components": [{"type": "BoxCollider"}, {"type": "BreakableObject", "destroyOnHit": true,
+        "destroyedGO": "Effects/DustLand"}]})");
+    auto* st = fighter->getComponent<UnitState>();
+    fighter->getComponent<PlayerCombat>()->currentDirection = DIRECTION::Right;
+    InputManager::CombatInputEvent(INPUTACTION::PUNCH);
+    ASSERT_EQ(st->currentState, UNITSTATE::PUNCH);
+    ASSERT_TRUE(w.stepUntil([&] { return st->currentState == UNITSTATE::IDLE; }, 2.0f));
+    w.step();
+    EXPECT_EQ(w.find("Crate") == nullptr, c.breaks) << "crate at " << c.crateX;
+    EXPECT_EQ(countNamed(w, "DustLand"), c.breaks ? 1 : 0);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PunchedCrates,
+                         ::testing::Values(PunchCase{"InFront", -1.0f, true}, PunchCase{"Behind", 1.0f, false},
+                                           PunchCase{"OutOfReach", -3.5f, false}),
+                         CaseName());
+
 }  // namespace
 }  // namespace enemytest
