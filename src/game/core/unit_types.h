@@ -40,6 +40,11 @@ enum class DIRECTION : int32_t {
 };
 
 // The value of a direction as a number to multiply offsets with.
+// A launch (a jump, a knock-down) pushes up for as long as the unit is on
+// the ground, and a unit pressed against a wall counts as on the ground: the
+// push stops after this many physics steps whatever the ground check says.
+constexpr int MaxLaunchSteps = 10;
+
 inline float dirSign(DIRECTION d) { return static_cast<float>(static_cast<int32_t>(d)); }
 
 enum class DEGENERATETYPE : int32_t {

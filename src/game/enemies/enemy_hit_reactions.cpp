@@ -133,7 +133,7 @@ eng::Routine EnemyActions::KnockDownSequence(eng::SceneObject* inflictorObj) {
     TurnToDir(currentDirection);
     if (ua) ua->SetAnimatorTrigger("KnockDown_Up");
 
-    while (IsGrounded()) {
+    for (int step = 0; IsGrounded() && step < MaxLaunchSteps; ++step) {
         SetVelocity({KnockbackForce * static_cast<float>(-dir), KnockdownUpForce, 0});
         co_await eng::nextPhysicsStep;
     }

@@ -128,7 +128,7 @@ eng::Routine PlayerCombat::KnockDownSequence(eng::SceneObject* inflictorObj) {
     if (UnitAnimator* a = animator.get()) a->SetAnimatorTrigger("KnockDown_Up");
 
     const float away = -dirSign(dir);
-    while (IsGrounded()) {
+    for (int step = 0; IsGrounded() && step < MaxLaunchSteps; ++step) {
         SetVelocity({KnockbackForce * away, KnockdownUpForce, 0});
         co_await eng::nextPhysicsStep;
     }

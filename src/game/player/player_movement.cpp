@@ -194,7 +194,7 @@ eng::Routine PlayerMovement::JumpRoutine() {
     if (!jumpUpVoice.empty()) GlobalAudioPlayer::PlaySFXAtPosition(jumpUpVoice, transform().position());
     co_await eng::nextPhysicsStep;
 
-    while (isGrounded) {
+    for (int step = 0; isGrounded && step < MaxLaunchSteps; ++step) {
         SetVelocity({0, JumpForce, 0});
         co_await eng::nextPhysicsStep;
     }

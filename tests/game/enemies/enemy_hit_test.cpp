@@ -4,6 +4,7 @@
 
 #include "engine/audio/headless_audio.h"
 #include "enemy_fixture.h"
+#include "game/core/input_manager.h"
 #include "game/fx/hit_feedback.h"
 #include "game/player/unit_animator.h"
 
@@ -249,6 +250,60 @@ TEST_F(Strip, TheBrawlersKickAfterALandedPunchIsTheFirstKick) {
     EXPECT_EQ(combat->lastAttack->animTrigger, "Kick1");
     EXPECT_FALSE(combat->lastAttack->knockDown);
 }
+
+}  // namespace
+}  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+// A unit launched while pressed against a wall: the wall counts as ground to
+// the launch's check, and a launch that pushes for as long as that holds
+// climbs the wall to its top. Each launch stays low and comes down again.
+enum class Launch { EnemyKnockedDown, FighterKnockedDown, FighterJumps };
+struct WallCase {
+    const char* name;
+    Launch launch;
+    friend void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
+};
+class LaunchAtAWall : public Strip, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(LaunchAtAWall, StaysLowAndComesDown) {
+    const WallCase& c = GetParam();
+    // A tall wall just behind the enemy (toward -x) and just ahead of the fighter's jump.
+    const std::string wall = R"({"name": "Wall", "layer": "Environment", "position": [-2.1, 10, -1], "scale": [1, 20, 8],
+        "components": [{"type": "BoxCollider"}]})";
+    const bool enemyCase = c.launch == Launch::EnemyKnockedDown;
+    // The enemy stands against the wall with the fighter beside it, or the
+    // fighter stands against it with a still enemy beside it as the attacker.
+    load(wall + ", " + enemy("E", enemyCase ? -1.3f : 0.5f, -1.0f, R"("sightDistance": 0)"), enemyCase ? 0.0f : -1.3f);
+    eng::SceneObject* unit = enemyCase ? w.find("E") : fighter;
+    DamageObject d = attack(1);
+    d.knockDown = true;
+    if (c.launch == Launch::EnemyKnockedDown) {
+        ai("E")->Hit(d);
+    } else if (c.launch == Launch::FighterKnockedDown) {
+        DamageObject k = attack(1, w.find("E"));
+        k.knockDown = true;
+        fighter->getComponent<PlayerCombat>()->Hit(k);
+    } else {
+        InputManager::onInputEvent.invoke({1, 0});  // pressing toward the wall
+        InputManager::onCombatInputEvent.invoke(INPUTACTION::JUMP);
+    }
+    float top = 0;
+    for (int i = 0; i < 150; ++i) {
+        w.step();
+        top = std::max(top, unit->transform().position().y);
+    }
+    EXPECT_LT(top, 3.0f) << "climbed the wall";
+    EXPECT_LT(unit->transform().position().y, 0.3f) << "came down";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchAtAWall,
+                         ::testing::Values(WallCase{"EnemyKnockedDown", Launch::EnemyKnockedDown},
+                                           WallCase{"FighterKnockedDown", Launch::FighterKnockedDown},
+                                           WallCase{"FighterJumps", Launch::FighterJumps}),
+                         CaseName());
 
 }  // namespace
 }  // namespace enemytest
