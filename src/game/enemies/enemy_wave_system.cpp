@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/analytics.h"
 #include "engine/render/camera.h"
 #include "game/core/scene_search.h"
@@ -194,7 +196,25 @@ void EnemyWaveSystem::bringInReinforcement(EnemyWave& wave) {
     float camX = e->transform().position().x;
     if (eng::Camera* cam = eng::Camera::main()) camX = cam->transform().position().x;
     const eng::Vec3 p = e->transform().position();
-    e->transform().setPosition({camX + o, p.y, p.z});
+    // Near the level's ends one side is past the floor: an enemy put there
+    // falls out of the level and its wave never ends. Take the other side,
+    // and when neither has floor, let it come from where the level put it.
+    for (float side : {o, -o}) {
+        const eng::Vec3 at(camX + side, p.y, p.z);
+        if (hasFloorUnder(at)) {
+            e->transform().setPosition(at);
+            return;
+        }
+    }
+    eng::Log::info("EnemyWaveSystem: no floor beside the view for '" + e->name() + "'; it comes from where it stands");
+}
+
+bool EnemyWaveSystem::hasFloorUnder(const eng::Vec3& at) {
+    const int ground = eng::Layers::nameToLayer("Environment");
+    if (ground < 0) return true;  // nothing to tell floor by: keep the plain spread
+    return eng::Physics::raycast(at + eng::Vec3(0, FloorProbeHeight, 0), eng::Vec3(0, -1, 0),
+                                 FloorProbeHeight + FloorProbeDepth, 1u << ground,
+                                 eng::QueryTriggerInteraction::Ignore);
 }
 
 bool EnemyWaveSystem::allWavesCompleted() const {

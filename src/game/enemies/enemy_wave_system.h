@@ -44,6 +44,10 @@ public:
     static constexpr float SpawnSightDistance = 50.0f;
     static constexpr size_t MaxSpawned = 4;
     static constexpr float TacticsDelay = 0.1f;
+    // A reinforcement's place must have floor under it: looked for from this
+    // high above the unit's feet down to this deep below them.
+    static constexpr float FloorProbeHeight = 1.0f;
+    static constexpr float FloorProbeDepth = 1.0f;
 
     void Awake() override;
     void OnEnable() override;
@@ -65,6 +69,7 @@ private:
     bool allWavesCompleted() const;
     eng::Routine LevelComplete();
     void bringInReinforcement(EnemyWave& wave);
+    static bool hasFloorUnder(const eng::Vec3& at);
 
     eng::Event<eng::SceneObject*>::Id destroySub_ = 0;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "game/core/ui_manager_base.h"
+#include "game/enemies/enemy_actions.h"
+#include "game/enemies/enemy_manager.h"
 
 namespace game {
 
@@ -18,6 +20,13 @@ void KillBox::OnTriggerEnter(eng::Collider* other) {
     if (!o) return;
     if ((RestartOnPlayerKill && o->compareTag("Player")) || (RestartOnEnemyKill && o->compareTag("Enemy")))
         startRoutine(RestartLevel(), "RestartLevel");
+    // An enemy that falls out is beaten: it leaves the registry and its wave
+    // as a defeated one does, or its wave would wait for it for ever.
+    if (auto* unit = o->getComponent<EnemyActions>(); unit && !unit->isDead) {
+        unit->isDead = true;
+        EnemyManager::RemoveEnemyFromList(o);
+        unit->DestroyUnit();
+    }
     eng::SceneObject::destroy(o);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/enemies/area_collider_trigger.h"
+#include "game/enemies/auto_attack.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/fx/camera_follow.h"
 
@@ -223,6 +224,132 @@ TEST_F(Waves, EachDefeatSendsOneAnalyticsHit) {
     EnemyActions::OnUnitDestroy.invoke(fighter);
     EXPECT_EQ(w.analytics().size(), 2u);
 }
+
+// Where the fighter stands when a wave is beaten: inside its area or past it
+// the next wave starts without another step; short of it, only on walking in.
+struct StandCase {
+    const char* name;
+    float fighterX;  // the beaten wave's area spans x -7 .. -5
+    bool startsAtOnce;
+    friend void PrintTo(const StandCase& c, std::ostream* os) { *os << c.name; }
+};
+class NextWaveFromWhereTheFighterStands : public Waves, public ::testing::WithParamInterface<StandCase> {};
+
+TEST_P(NextWaveFromWhereTheFighterStands, StartsOnlyOnceTheAreaIsReached) {
+    const StandCase& c = GetParam();
+    const std::string areas = R"({"name": "Area1", "position": [-6, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]},
+        {"name": "Area2", "position": [-20, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]})";
+    loadWaves(areas + ", " + still("A", -3) + ", " + still("B", -12),
+              R"([{"AreaCollider": "@/Area1:BoxCollider", "EnemyList": ["@/A"]},
+                  {"AreaCollider": "@/Area2:BoxCollider", "EnemyList": ["@/B"]}])");
+    fighter->transform().setPosition({c.fighterX, 0, -2});
+    w.stepSeconds(0.3f);
+    defeat("A");
+    w.stepSeconds(0.3f);
+    EXPECT_EQ(active("B"), c.startsAtOnce);
+    EXPECT_EQ(w.find("Area1") == nullptr, c.startsAtOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NextWaveFromWhereTheFighterStands,
+                         ::testing::Values(StandCase{"ShortOfTheArea", -2, false}, StandCase{"InsideTheArea", -6, true},
+                                           StandCase{"PastTheArea", -9, true}),
+                         CaseName());
+
+// The fuse box's discharge in a boss wave: with spareBosses the boss keeps
+// its health and the others take the hit; without, everyone does.
+struct SpareCase {
+    const char* name;
+    bool spareBosses;
+    bool bossHit;
+    friend void PrintTo(const SpareCase& c, std::ostream* os) { *os << c.name; }
+};
+class Discharge : public Waves, public ::testing::WithParamInterface<SpareCase> {};
+
+TEST_P(Discharge, SparesTheWavesBossOnlyWhenAsked) {
+    const SpareCase& c = GetParam();
+    loadWaves(still("Boss", -3, "Enemies/Boss") + ", " + still("A", -5, "Enemies/Heavy"),
+              R"([{"EnemyList": ["@/A"], "BossList": ["@/Boss"]}])");
+    HealthSystem* boss = health("Boss");
+    HealthSystem* a = health("A");
+    boss->MaxHp = a->MaxHp = boss->CurrentHp = a->CurrentHp = 1000;
+    ai("Boss")->defendChance = ai("A")->defendChance = 0;
+    w.find("/Fighter")->addComponent<AutoAttack>()->spareBosses = c.spareBosses;
+    w.step();
+    EXPECT_LT(a->CurrentHp, 1000);
+    EXPECT_EQ(boss->CurrentHp < 1000, c.bossHit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Discharge,
+                         ::testing::Values(SpareCase{"SparesTheBoss", true, false}, SpareCase{"HitsEveryone", false, true}),
+                         CaseName());
+
+// An enemy that falls into a kill box is beaten like a defeated one: its wave
+// moves on to its reinforcement and the level's progress counts it.
+TEST_F(Waves, AnEnemyLostInAPitCountsAsBeaten) {
+    loadWaves(still("A", -6) + ", " + still("R", -20) + R"(, {"name": "Pit", "position": [-6, 0.5, -1],
+        "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1.5, 3, 2]}, {"type": "KillBox"}]})",
+              R"([{"EnemyList": ["@/A"], "EnemySpawnList": ["@/R"], "spawnMaxCount": 2}])");
+    w.stepSeconds(0.3f);
+    EXPECT_EQ(w.find("A"), nullptr);
+    EnemyWave& wave = ws->EnemyWaves[0];
+    EXPECT_TRUE(wave.EnemyList.empty());
+    ASSERT_EQ(wave.EnemySpawnedList.size(), 1u) << "the reinforcement came";
+    EXPECT_TRUE(active("R"));
+    EXPECT_FLOAT_EQ(ws->CurrentAllEnemyCount, 1);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+// Near a level's end one side of the view has no floor: reinforcements come
+// from the other side, whatever the draw, or where the level put them when
+// neither side has floor.
+struct FloorCase {
+    const char* name;
+    float floorFrom, floorTo;  // the floor's extent along x; the camera is at x 2
+    float minX, maxX;          // where every reinforcement must stand
+    friend void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.name; }
+};
+class ReinforcementFloor : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(ReinforcementFloor, AReinforcementIsNeverPutPastTheFloor) {
+    const FloorCase& c = GetParam();
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        test::TestWorld w(seed);
+        std::string pool, enemies =
+            R"(, {"name": "A", "template": "Enemies/Thug", "position": [-3, 0, -2], "overrides": {":EnemyAI": {"randomizeValues": false, "sightDistance": 0}}})";
+        for (int i = 0; i < 4; ++i) {
+            enemies += R"(, {"name": "R)" + std::to_string(i) + R"(", "template": "Enemies/Thug", "position": [)" +
+                       std::to_string(-1.0f - i) + R"(, 0, -1], "overrides": {":EnemyAI": {"randomizeValues": false, "sightDistance": 0}}})";
+            pool += std::string(i ? ", " : "") + "\"@/R" + std::to_string(i) + "\"";
+        }
+        const float centre = (c.floorFrom + c.floorTo) / 2, size = c.floorTo - c.floorFrom;
+        const std::string json = R"({"objects": [
+            {"name": "Floor", "layer": "Environment", "position": [)" + std::to_string(centre) + R"(, -0.5, -2], "scale": [)" +
+                                 std::to_string(size) + R"(, 1, 8], "components": [{"type": "BoxCollider"}]},
+            {"name": "Screens", "components": [{"type": "FakeUIManager"}]},
+            {"name": "Cam", "tag": "MainCamera", "position": [2, 2, 6], "components": [{"type": "Camera"}]},
+            {"name": "Fighter", "template": "Characters/Brawler", "position": [0, 0, -1]})" +
+                                 enemies + R"(, {"name": "Waves", "components": [{"type": "EnemyWaveSystem", "EnemyWaves":
+              [{"EnemyList": ["@/A"], "spawnMaxCount": 5, "EnemySpawnList": [)" + pool + "]}]}]}]}";
+        ASSERT_TRUE(w.loadSceneJson(json));
+        w.step(3);
+        auto* a = w.find("A")->getComponent<HealthSystem>();
+        a->SubstractHealth(a->CurrentHp);  // the regular goes: the pool comes in
+        w.step();
+        auto* ws = w.find("Waves")->getComponent<EnemyWaveSystem>();
+        ASSERT_FALSE(ws->EnemyWaves[0].EnemySpawnedList.empty()) << "seed " << seed;
+        for (auto& e : ws->EnemyWaves[0].EnemySpawnedList) {
+            const float x = e->transform().position().x;
+            EXPECT_TRUE(x >= c.minX && x <= c.maxX) << e->name() << " at " << x << ", seed " << seed;
+        }
+        EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReinforcementFloor,
+                         ::testing::Values(FloorCase{"FloorOnlyBehindTheView", -30, 6, -13.001f, -7.999f},
+                                           FloorCase{"FloorOnlyAheadOfTheView", -2, 30, 11.999f, 17.001f},
+                                           FloorCase{"NoFloorBesideTheView", -4, 6, -4.001f, -0.999f}),
+                         CaseName());
 
 }  // namespace
 }  // namespace enemytest
