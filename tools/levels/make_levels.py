@@ -148,6 +148,8 @@ class Level:
         self.enemies = []
         self.areas = []
         self.waves = []
+        # How many enemies may attack the fighter at once.
+        self.max_attackers = 2
         self.sky = sky
         self.light = light
 
@@ -159,14 +161,23 @@ class Level:
             self.env.append(box("Floor%d" % i, [(a + b) / 2, -0.5, -1.5], [abs(a - b), 1, 9], color, True, "Environment", tex))
         # The sidewalk: a raised strip with its own collider, behind the band.
         self.env.append(box("Sidewalk", [mid, 0.05, -4.6], [L + 4, 0.1, 1.4], sidewalk_color, True, "Environment"))
-        self.env.append({"name": "WallBack", "position": [mid, 2, -5.6], "scale": [L + 4, 4, 0.4],
+        # The walls bounding the band are invisible and far taller than any
+        # launch: a unit pushed up along one must not end up standing on it.
+        self.env.append({"name": "WallBack", "position": [mid, 20, -5.6], "scale": [L + 4, 40, 0.4],
                          "layer": "Environment", "components": [{"type": "BoxCollider"}]})
         self.env.append(box("Curb", [mid, 0.15, -5.4], [L + 4, 0.3, 0.3], "#6a6560", shadow=False))
-        self.env.append({"name": "WallFront", "position": [mid, 2, FRONT_Z + 0.25], "scale": [L + 4, 4, 0.4],
+        self.env.append({"name": "WallFront", "position": [mid, 20, FRONT_Z + 0.25], "scale": [L + 4, 40, 0.4],
                          "layer": "Environment", "components": [{"type": "BoxCollider"}]})
-        for n, x in (("WallLeft", 2.75), ("WallRight", -L - 0.25)):
-            self.env.append({"name": n, "position": [x, 2, -2], "scale": [0.5, 4, 8], "layer": "Environment",
+        # The end walls are thick and tall: a unit launched by a heavy hit
+        # covers a thin wall's width within one physics step.
+        for n, x in (("WallLeft", 4.5), ("WallRight", -L - 2)):
+            self.env.append({"name": n, "position": [x, 20, -2], "scale": [4, 40, 9], "layer": "Environment",
                              "components": [{"type": "BoxCollider"}]})
+        # Under everything: whatever leaves the level falls into this and is
+        # gone (an enemy still counts as beaten; the fighter restarts).
+        self.env.append({"name": "Void", "position": [mid, -12, -2], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [L + 200, 4, 60]},
+            {"type": "KillBox", "RestartOnPlayerKill": True, "RestartOnEnemyKill": False}]})
         if pit:
             a, b = pit
             self.env.append({"name": "Pit", "position": [(a + b) / 2, -3, -2], "components": [
@@ -226,7 +237,7 @@ class Level:
                                            {"name": "Props", "children": self.props}]},
             {"name": "Areas", "children": self.areas},
             {"name": "Enemies", "children": self.enemies},
-            {"name": "EnemyWaveSystem", "components": [{"type": "EnemyWaveSystem", "MaxAttackers": 3,
+            {"name": "EnemyWaveSystem", "components": [{"type": "EnemyWaveSystem", "MaxAttackers": self.max_attackers,
                                                         "EnemyWaves": self.waves,
                                                         "activateSlowMotionOnLastHit": True, "effectDuration": 1.5,
                                                         "loadNewLevel": bool(next_level),
@@ -246,13 +257,15 @@ def exit_gate(level, x, label_color):
 
 
 def scatter(level, name, x_from, x_to, kinds):
+    # Along the back of the walkable band only: a prop at the front edge
+    # stands in the fighters' way and walls one side off from the other.
     children = []
     for i, (kind, drop) in enumerate(kinds):
         b = breakable("%s%d" % (name, i), 0, 0, kind, drop)
         children.append(b)
     level.props.append({"name": name, "position": [0, 0, 0],
                         "components": [{"type": "BoxRandomPosition", "start": x_to, "end": x_from,
-                                        "left": -3.6, "right": -0.5}],
+                                        "left": -3.7, "right": -2.9}],
                         "children": children})
 
 
@@ -277,7 +290,7 @@ def level1():
     L.wave("Bar front", -34, [enemy("Thug3", "Thug", -27, -1.2), enemy("Heavy1", "Heavy", -29, -2.6),
                               enemy("Piper2", "Piper", -30, -3.2)],
            pool=[enemy("Thug4", "Thug", -36, -2.0), enemy("Thug5", "Thug", -37, -1.0)])
-    L.wave("The boss", -56, [enemy("Heavy2", "Heavy", -47, -1.5), enemy("Thug6", "Thug", -48, -3.0)],
+    L.wave("The boss", -62, [enemy("Heavy2", "Heavy", -47, -1.5), enemy("Thug6", "Thug", -48, -3.0)],
            bosses=[enemy("Boss", "Boss", -52, -2.2)])
     exit_gate(L, -60, "#40ff80")
     L.write(-3, -58)
@@ -285,7 +298,7 @@ def level1():
 
 def level2():
     L = Level("Level2", 70, "#7d8fa0", {"rotation": [55, -120, 0], "intensity": 1.05, "color": "#e8eef8"}, "yard")
-    L.ground("gravel", "#c0b8ac", "#5a5048", pit=(-30, -33))
+    L.ground("gravel", "#c0b8ac", "#5a5048", pit=(-30, -31))
     L.facades(["depot", "tower"], [7, 10, 6])
     L.lamps(12, "#d0e8ff")
     for i, x in enumerate(range(0, -70, -2)):
@@ -310,7 +323,7 @@ def level2():
            pool=[enemy("Thug5", "Thug", -40, -2.5), enemy("Piper3", "Piper", -41, -1.5)])
     L.wave("Loading dock", -54, [enemy("Heavy2", "Heavy", -48, -1.4), enemy("Thug6", "Thug", -49, -3.2),
                                  enemy("Piper4", "Piper", -50, -2.2), enemy("Thug7", "Thug", -51, -1.0)])
-    L.wave("Yard boss", -66, [enemy("Heavy3", "Heavy", -60, -2.8)], bosses=[enemy("Boss", "Boss", -63, -2.0)],
+    L.wave("Yard boss", -68, [enemy("Heavy3", "Heavy", -60, -2.8)], bosses=[enemy("Boss", "Boss", -63, -2.0)],
            pool=[enemy("Thug8", "Thug", -64, -1.5)])
     exit_gate(L, -67, "#ffd040")
     L.write(-2, -64)
@@ -338,7 +351,7 @@ def level3():
     L.wave("Water tanks", -38, [enemy("Piper2", "Piper", -28, -1.3), enemy("Heavy2", "Heavy", -30, -3.0),
                                 enemy("Thug3", "Thug", -31, -2.0), enemy("Piper3", "Piper", -32, -3.4)],
            pool=[enemy("Thug4", "Thug", -35, -2.2), enemy("Heavy3", "Heavy", -36, -1.5)], spawn_max=3)
-    L.wave("Helipad", -56, [enemy("Heavy4", "Heavy", -47, -1.6), enemy("Piper4", "Piper", -48, -3.0)],
+    L.wave("Helipad", -58, [enemy("Heavy4", "Heavy", -47, -1.6), enemy("Piper4", "Piper", -48, -3.0)],
            bosses=[enemy("Boss", "Boss", -52, -2.2), enemy("Boss2", "Boss", -54, -1.2)],
            pool=[enemy("Thug5", "Thug", -50, -2.0)])
     exit_gate(L, -57, "#ff4060")
@@ -348,7 +361,7 @@ def level3():
 def hazards():
     d = os.path.join(ROOT, "assets", "resources", "Hazards")
     os.makedirs(d, exist_ok=True)
-    discharge = {"name": "Discharge", "components": [{"type": "AutoAttack"}, {"type": "TimeToLive", "LifeTime": 0.1}],
+    discharge = {"name": "Discharge", "components": [{"type": "AutoAttack", "spareBosses": True}, {"type": "TimeToLive", "LifeTime": 0.1}],
                  "children": [{"name": "Flash", "scale": [1.2, 1.2, 1.2], "components": [
                      {"type": "MeshRenderer", "mesh": "Sphere", "color": "#a0d0ff", "emission": "#80c0ff", "castShadow": False}]}]}
     with open(os.path.join(d, "Discharge.json"), "w") as f:
