@@ -24,7 +24,7 @@ class HitFlash : public eng::Component {
     COMPONENT(HitFlash)
 public:
     float duration = 0.08f;
-    eng::Color flashColor{0.85f, 0.85f, 0.8f, 1};
+    eng::Color flashColor{0.6f, 0.58f, 0.5f, 1};  // tints the model; a full white hides its shape
 
     // Starts a flash, or makes a running one last `duration` from now.
     void Flash();
