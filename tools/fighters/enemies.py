@@ -18,6 +18,18 @@ def scaled(body, k, **over):
     return b
 
 
+# The builds the enemies are scaled from; they stay put when a fighter's own
+# build is retuned.
+LEAN_BUILD = dict(upperLeg=0.47, lowerLeg=0.45, ankle=0.07, hipWidth=0.19, pelvis=0.11,
+            spine=0.21, chest=0.27, neck=0.07, headR=0.152,
+            shoulderWidth=0.38, upperArm=0.30, lowerArm=0.28, handR=0.062,
+            limb=0.126, arm=0.108, torsoWidth=0.367, torsoDepth=0.22, footLen=0.275, footW=0.115)
+HEAVY_BUILD = dict(upperLeg=0.42, lowerLeg=0.40, ankle=0.09, hipWidth=0.28, pelvis=0.14,
+             spine=0.24, chest=0.36, neck=0.06, headR=0.183,
+             shoulderWidth=0.6, upperArm=0.31, lowerArm=0.29, handR=0.094,
+             limb=0.204, arm=0.18, torsoWidth=0.605, torsoDepth=0.352, footLen=0.33, footW=0.172)
+
+
 def attack(trigger, clip, duration, hit, damage, size, distance, height, sfx, **extra):
     a = dict(trigger=trigger, clip=clip, duration=duration, hit=hit, damage=damage, size=size,
              distance=distance, height=height, sfx=sfx)
@@ -27,7 +39,7 @@ def attack(trigger, clip, duration, hit, damage, size, distance, height, sfx, **
 
 THUG = dict(
     name="Thug", folder="Enemies",
-    body=scaled(F.STRIKER["body"], 0.97, torsoWidth=0.36, torsoDepth=0.22),
+    body=scaled(LEAN_BUILD, 0.97, torsoWidth=0.36, torsoDepth=0.22),
     look=dict(skin="#d8a47f", shirt="#4e6b3a", shirt2="#3b5229", pants="#2b2b2b", shoes="#6d4c41",
               hair="#2e1c10", accent="#d35400", hairStyle="band", gloves="#d8a47f"),
     style=dict(guardHand=4, stanceWidth=5, walkSwing=30),
@@ -47,7 +59,7 @@ THUG = dict(
 
 HEAVY = dict(
     name="Heavy", folder="Enemies",
-    body=scaled(F.BRUISER["body"], 1.05, torsoWidth=0.7, torsoDepth=0.42),
+    body=scaled(HEAVY_BUILD, 1.05, torsoWidth=0.7, torsoDepth=0.42),
     look=dict(skin="#b07a57", shirt="#7b1f1f", shirt2="#5b1414", pants="#37474f", shoes="#212121",
               hair="#1b1b1b", accent="#9e9e9e", hairStyle="bald", gloves="#424242"),
     style=dict(guardHand=10, stanceWidth=9, walkSwing=18),
@@ -86,7 +98,7 @@ PIPER = dict(
 
 BOSS = dict(
     name="Boss", folder="Enemies",
-    body=scaled(F.BRUISER["body"], 1.3, torsoWidth=0.85, torsoDepth=0.48),
+    body=scaled(HEAVY_BUILD, 1.3, torsoWidth=0.85, torsoDepth=0.48),
     look=dict(skin="#e0b090", shirt="#111111", shirt2="#263238", pants="#4a148c", shoes="#111111",
               hair="#c62828", accent="#ffd600", hairStyle="spiky", gloves="#ffd600"),
     style=dict(guardHand=-4, stanceWidth=10, walkSwing=18, idleLength=2.0),

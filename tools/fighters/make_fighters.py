@@ -255,7 +255,8 @@ def build_controller(f):
     clips["Land"] = write_clip(f, "Land", P.clip_land(g, f["style"]))
     attacks = f["punches"] + f["kicks"] + [f["groundPunch"], f["groundKick"]]
     for a in attacks + F.WEAPON_SWINGS:
-        clips[a["trigger"]] = write_clip(f, a["trigger"], ATTACK_CLIPS[a["clip"]](g, a))
+        clip = P.follow_through(ATTACK_CLIPS[a["clip"]](g, a), f["style"].get("followThrough", 0))
+        clips[a["trigger"]] = write_clip(f, a["trigger"], clip)
     clips["JumpKick"] = write_clip(f, "JumpKick", P.clip_jump_kick(g))
     clips["Pickup"] = write_clip(f, "Pickup", P.clip_pickup(g))
     clips["Hit1"] = write_clip(f, "Hit1", P.clip_hit_high(g, F.HIT_LENGTH))

@@ -53,22 +53,47 @@ class Key:
 
 
 def clip_idle(g, style):
-    breathe_in = pose(g, Chest=(8, 12, 0), Head=(1, -20, 0),
-                      UpperArm_L=(g["UpperArm_L"][0] - 3, 0, -8), UpperArm_R=(g["UpperArm_R"][0] - 3, 0, 10))
-    return dict(length=style.get("idleLength", 1.6), loop=True,
-                keys=[Key(0, g), Key(0.5, breathe_in, lift=-0.015), Key(1, g)], events=[])
+    """Breathing in the guard. `idleBreath` scales how far the chest and
+    shoulders rise (a heavy fighter heaves), `idleBounce` is how far the hips
+    dip twice a cycle on springy knees (0: none)."""
+    breath = style.get("idleBreath", 1.0)
+    bounce = style.get("idleBounce", 0.0)
+    length = style.get("idleLength", 1.6)
+    breathe_in = pose(g, Chest=(g["Chest"][0] + 4 * breath, g["Chest"][1], 0), Head=(g["Head"][0] - 3 * breath, g["Head"][1], 0),
+                      UpperArm_L=(g["UpperArm_L"][0] - 3 * breath, 0, g["UpperArm_L"][2] - 3 * (breath - 1)),
+                      UpperArm_R=(g["UpperArm_R"][0] - 3 * breath, 0, g["UpperArm_R"][2] + 3 * (breath - 1)))
+    if bounce <= 0:
+        return dict(length=length, loop=True,
+                    keys=[Key(0, g), Key(0.5, breathe_in, lift=-0.015 * breath), Key(1, g)], events=[])
+    def sink(p):  # knees give, hands drop a little
+        return pose(p, UpperLeg_L=(p["UpperLeg_L"][0] - 8, 0, p["UpperLeg_L"][2]),
+                    LowerLeg_L=(p["LowerLeg_L"][0] + 14, 0, 0),
+                    UpperLeg_R=(p["UpperLeg_R"][0] - 6, 0, p["UpperLeg_R"][2]),
+                    LowerLeg_R=(p["LowerLeg_R"][0] + 12, 0, 0),
+                    LowerArm_L=(p["LowerArm_L"][0] + 6, 0, 0), LowerArm_R=(p["LowerArm_R"][0] + 6, 0, 0))
+    return dict(length=length, loop=True,
+                keys=[Key(0, g), Key(0.25, sink(g), lift=-bounce), Key(0.5, breathe_in, lift=0.004),
+                      Key(0.75, sink(breathe_in), lift=-bounce), Key(1, g)], events=[])
 
 
 def clip_walk(g, style, length):
+    """Two steps a cycle. `walkBounce` lifts the hips as a leg passes (a
+    springy walk), `walkDrop` sinks them as a foot lands and `walkRoll` rolls
+    the hips and shoulders over the standing leg (a heavy walk)."""
     a = style.get("walkSwing", 26)
+    bounce = style.get("walkBounce", 0.0)
+    drop = style.get("walkDrop", 0.0)
+    roll = style.get("walkRoll", 0.0)
     def step(lead):  # lead leg forward at contact
         other = "R" if lead == "L" else "L"
         arm_lead = -6 if lead == "L" else 6
+        side = 1 if lead == "L" else -1
         return pose(g, **{"UpperLeg_" + lead: (-a, 0, -4 if lead == "L" else 4),
                           "LowerLeg_" + lead: (6, 0, 0), "Foot_" + lead: (-10, 0, 0),
                           "UpperLeg_" + other: (a * 0.8, 0, 4 if other == "R" else -4),
                           "LowerLeg_" + other: (14, 0, 0), "Foot_" + other: (12, 0, 0),
-                          "Chest": (6, 12 + arm_lead, 0)})
+                          "Hips": (g["Hips"][0], g["Hips"][1], roll * side + 0.0),
+                          "Chest": (6, 12 + arm_lead, -roll * side * 0.6 + 0.0)})
     def passing(lift):  # `lift` is the leg swinging through
         stand = "R" if lift == "L" else "L"
         return pose(g, **{"UpperLeg_" + lift: (-12, 0, 0), "LowerLeg_" + lift: (55, 0, 0),
@@ -76,9 +101,35 @@ def clip_walk(g, style, length):
                           "UpperLeg_" + stand: (2, 0, 0), "LowerLeg_" + stand: (8, 0, 0),
                           "Foot_" + stand: (-2, 0, 0), "Chest": (5, 12, 0)})
     return dict(length=length, loop=True,
-                keys=[Key(0, step("L")), Key(0.25, passing("R")), Key(0.5, step("R")),
-                      Key(0.75, passing("L")), Key(1, step("L"))],
+                keys=[Key(0, step("L"), lift=-drop), Key(0.25, passing("R"), lift=bounce),
+                      Key(0.5, step("R"), lift=-drop), Key(0.75, passing("L"), lift=bounce),
+                      Key(1, step("L"), lift=-drop)],
                 events=[(0.0, "PlaySFX", "FootStep1"), (0.5, "PlaySFX", "FootStep2")])
+
+
+TRUNK = ("Hips", "Spine", "Chest", "Head")
+
+
+def follow_through(c, amount):
+    """After an attack's strike and hold, the trunk carries on past the hold
+    by `amount` of the way it travelled from the wind-up, then settles into
+    the guard: the weight of the blow shows. Keys and events before the hold
+    ends are untouched, so hit frames and lengths stay as they are."""
+    keys = c["keys"]
+    if amount <= 0 or len(keys) < 5 or keys[-1].t != 1:
+        return c
+    # ... wind, strike, hold, [recover...], guard
+    hold_i = next((i for i in range(2, len(keys) - 1) if keys[i].pose == keys[i - 1].pose), None)
+    if hold_i is None:
+        return c
+    wind, hold, after = keys[hold_i - 2], keys[hold_i], keys[hold_i + 1]
+    over = dict(hold.pose)
+    for bone in TRUNK:
+        over[bone] = tuple(h + (h - w) * amount for h, w in zip(hold.pose[bone], wind.pose[bone]))
+    t = hold.t + (after.t - hold.t) * 0.45
+    c = dict(c)
+    c["keys"] = keys[:hold_i + 1] + [Key(t, over, hold.air, hold.lift)] + keys[hold_i + 1:]
+    return c
 
 
 def clip_jump_up(g, style):
