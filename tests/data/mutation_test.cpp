@@ -178,8 +178,9 @@ TEST_F(DataMutations, EveryVariantLoadsOrFailsWithAnErrorLine) {
             test::TestWorld w(static_cast<uint64_t>(i));
             eng::Assets::setRoot(dir.string());
             ok = exercise(w, rel, err);
-            if (!ok)
+            if (!ok) {
                 EXPECT_TRUE(!err.empty() || !w.errors().empty()) << rel << " variant " << i << " failed without a word";
+            }
         }
         (ok ? loaded : failed)++;
         std::ofstream(dir / rel, std::ios::binary | std::ios::trunc) << original;

@@ -213,7 +213,7 @@ void Runtime::removeFromLists(Component* c) {
     if (info.hasLateUpdate) clear(lateList_);
     if (c->pendingStart_) {
         for (auto& p : pendingStart_)
-            if (p == c) p = nullptr;
+            if (p.get() == c) p = nullptr;
         c->pendingStart_ = false;
     }
     listsDirty_ = true;
@@ -304,7 +304,7 @@ void Runtime::destroy(SceneObject* obj, float delay) {
 void Runtime::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     for (auto& m : markedComponents_)
-        if (m == c) return;
+        if (m.get() == c) return;
     markedComponents_.emplace_back(c);
 }
 
