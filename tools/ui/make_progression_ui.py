@@ -130,7 +130,7 @@ def panel(root, is_game):
              "progress": [rp + "/Mark%d:Image" % m for m in range(MARKS)], "button": rp + "/Plus:Button"}],
             [obj("Label", [rect([0, 0.5], [0, 0.5], [0, 0.5], [110, 42], [6, 0]), text(label, 24, color, "MiddleLeft")])]
             + marks +
-            [obj("Plus", [rect([1, 0.5], [1, 0.5], [1, 0.5], [44, 44], [-6, 0]), {"type": "Image", "color": GOLD},
+            [obj("Plus", [rect([1, 0.5], [1, 0.5], [1, 0.5], [36, 36], [-10, 0]), {"type": "Image", "color": GOLD},
                           {"type": "Button", "onClick": [{"target": rp + ":Attributes", "operation": "AddAtt"}]},
                           {"type": "AttentionPulse", "period": 0.8, "amount": 0.14}],
                  [obj("Label", [stretch(), text("+", 34, "#1b1b22")])])]))
@@ -171,9 +171,7 @@ def panel(root, is_game):
 def main():
     ui = json.load(open(UI, encoding="utf-8"))
     hud = next(c for c in ui["children"] if c["name"] == "HUD")
-    keep = [c for c in hud["children"] if c["name"] not in
-            ("Portrait", "PlayerHealthBar", "EnemyHealthBar", "FPSCounter", "ExpBar")]
-    hud["children"] = [
+    mine = [
         portrait(),
         health_bar("PlayerHealthBar", "@/HUD", True, [340, 30], [132, -34], "#4cd964", [], "MiddleLeft"),
         health_bar("EnemyHealthBar", "@/HUD", False, [340, 22], [132, -96], "#e8424b",
@@ -182,29 +180,41 @@ def main():
         obj("FPSCounter", [rect([0, 0], [0, 0], [0, 0], [160, 24], [12, 8]), text("FPS:0", 16, "#b8ffb8", "MiddleLeft"),
                            {"type": "FPSCounter", "frequency": 0.5}]),
         exp_bar(),
-    ] + keep
-    # The health video button sits under the portrait.
-    hud["children"].append(obj("HealthVideo", [
-        rect([0, 1], [0, 1], [0, 1], [96, 34], [24, -124]), {"type": "Image", "color": "#2e7d32"},
-        {"type": "Button", "onClick": [{"target": "@/HUD/PlayerHealthBar:HealthBar", "operation": "VideoHp"}]}],
-        [obj("Label", [stretch(), text("回血 ▶", 18)])]))
-    ui["children"] = [c for c in ui["children"] if c["name"] not in ("Exp", "AttributePanel")]
+        # The health video button sits under the portrait.
+        obj("HealthVideo", [
+            rect([0, 1], [0, 1], [0, 1], [96, 34], [24, -124]), {"type": "Image", "color": "#2e7d32"},
+            {"type": "Button", "onClick": [{"target": "@/HUD/PlayerHealthBar:HealthBar", "operation": "VideoHp"}]}],
+            [obj("Label", [stretch(), text("回血 ▶", 18)])]),
+    ]
+    # Each part replaces its namesake in place; a new one goes before the pause button.
+    for part in mine:
+        names = [c["name"] for c in hud["children"]]
+        if part["name"] in names:
+            hud["children"][names.index(part["name"])] = part
+        else:
+            at = names.index("PauseButton") if "PauseButton" in names else len(names)
+            hud["children"].insert(at, part)
     comps, children = panel("@/AttributePanel", True)
-    fader_at = next(i for i, c in enumerate(ui["children"]) if c["name"] == "Fader")
-    ui["children"].insert(fader_at, obj("AttributePanel", comps, children))
-    ui["children"].insert(fader_at, obj("Exp", [{"type": "ExpManager",
+    roots = [obj("Exp", [{"type": "ExpManager",
                                                  "imageAnim": "@/HUD/ExpBar/Back/Fill:ImageDecreasingAnimation",
                                                  "expText": "@/HUD/ExpBar/Caption:Text",
                                                  "attributeOpen": "@/AttributePanel:AttributeOpen",
-                                                 "mainCanvas": "@/HUD"}]))
+                                                 "mainCanvas": "@/HUD"}]),
+             obj("AttributePanel", comps, children)]
+    for part in roots:
+        names = [c["name"] for c in ui["children"]]
+        if part["name"] in names:
+            ui["children"][names.index(part["name"])] = part
+        else:
+            ui["children"].insert(names.index("Fader"), part)
     with open(UI, "w", encoding="utf-8") as f:
-        json.dump(ui, f, indent=2)
+        json.dump(ui, f, indent=2, ensure_ascii=False)
         f.write("\n")
     comps, children = panel("@", False)
     menu = obj("AttributePanelMenu", comps, children)
     os.makedirs(os.path.dirname(MENU), exist_ok=True)
     with open(MENU, "w", encoding="utf-8") as f:
-        json.dump(menu, f, indent=2)
+        json.dump(menu, f, indent=2, ensure_ascii=False)
         f.write("\n")
 
 

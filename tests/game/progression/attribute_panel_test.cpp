@@ -70,7 +70,9 @@ TEST_F(Rows, TenMarksTakeTenPointsAndTheTenthClosesTheButton) {
         EXPECT_EQ(SettingsStore::getInt("att_Speed"), i);
         EXPECT_EQ(SettingsStore::getInt("att_num"), 12 - i);
         EXPECT_EQ(r->progress[static_cast<size_t>(i - 1)]->color(), Gold) << "mark " << i;
-        if (i < 10) EXPECT_EQ(r->progress[static_cast<size_t>(i)]->color(), Grey) << "mark " << i + 1;
+        if (i < 10) {
+            EXPECT_EQ(r->progress[static_cast<size_t>(i)]->color(), Grey) << "mark " << i + 1;
+        }
         EXPECT_EQ(r->button->interactable(), i < 10) << "after point " << i;
     }
     EXPECT_FALSE(highlighted(r));

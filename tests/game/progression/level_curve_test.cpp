@@ -229,8 +229,11 @@ TEST_F(FillAnimation, ARiseIsImmediateWithoutAddAnimAndAnimatedWithIt) {
         anim->isAddAnim = addAnim;
         anim->setValue(1.0f);
         w.step(2);
-        if (addAnim) EXPECT_LT(image->fillAmount(), 0.9f) << "an animated rise takes its time";
-        else EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f) << "shown at once";
+        if (addAnim) {
+            EXPECT_LT(image->fillAmount(), 0.9f) << "an animated rise takes its time";
+        } else {
+            EXPECT_FLOAT_EQ(image->fillAmount(), 1.0f) << "shown at once";
+        }
     }
 }
 
