@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "game/core/global_player_data.h"
 #include "game/fx/global_audio_player.h"
+#include "game/publisher/game_ad_manager.h"
 
 namespace game {
 
@@ -95,6 +96,15 @@ void FadeIn::StartGame() {
         eng::Tween::localMove(cam->transform(), from, 0.5f).ease(eng::Ease::OutBack);
     if (page.size() > 1)
         if (eng::SceneObject* p = page[1].get()) eng::Tween::localMoveX(p->transform(), 2000.f, 0.5f).ease(eng::Ease::OutBack);
+    if (loadSceneName == FirstLevel) {
+        // The start-of-play placement may open the interlude, which outlives
+        // this scene's objects: the action checks the menu is still there.
+        eng::Ref<FadeIn> self(this);
+        GameAdManager::StartGame([self] {
+            if (FadeIn* m = self.get()) m->invoke("loadLevel", 0.5f);
+        });
+        return;
+    }
     invoke("loadLevel", 0.5f);
 }
 

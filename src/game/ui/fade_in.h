@@ -27,6 +27,8 @@ public:
     eng::Vec3 from{0, 0, 0};
     float to = 0;
 
+    // The level whose start goes through the start-of-play placement.
+    static constexpr const char* FirstLevel = "Level1";
     static constexpr const char* EmptySceneLine =
         "please define a level to load on character selection screen exit";
 

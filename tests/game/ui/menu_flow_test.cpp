@@ -197,9 +197,13 @@ TEST_F(MenuTest, KeysMoveTheFocusPressTheLevelAndGoBack) {
     };
     tap(eng::KeyCode::DownArrow);
     EXPECT_EQ(nav->index, 1);
-    tap(eng::KeyCode::DownArrow);  // Level3 is locked: the focus wraps to Level1
+    tap(eng::KeyCode::DownArrow);  // Level3 is locked: the focus skips it to the attributes button
+    EXPECT_EQ(nav->index, 3);
+    tap(eng::KeyCode::DownArrow);  // and wraps round to Level1
     EXPECT_EQ(nav->index, 0);
     tap(eng::KeyCode::UpArrow);
+    EXPECT_EQ(nav->index, 3);
+    tap(eng::KeyCode::UpArrow);  // past the locked Level3 again
     EXPECT_EQ(nav->index, 1);
     tap(eng::KeyCode::Return);
     EXPECT_EQ(menu->loadSceneName, "Level2");

@@ -1,0 +1,405 @@
+// The menu's 3D fighters on their stage, the character page's account of the
+// shown fighter, the start of the first level through the ad placements, and
+// the attribute panel as a page of the menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/data/settings_store.h"
+#include "engine/data/template.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/input/input_feed.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/core/global_player_data.h"
+#include "game/player/player_combat.h"
+#include "game/player/player_movement.h"
+#include "game/progression/attributes.h"
+#include "game/progression/attributes_manager.h"
+#include "game/publisher/ad_manager.h"
+#include "game/publisher/check_touch.h"
+#include "game/publisher/game_ad_manager.h"
+#include "game/publisher/z_toast.h"
+#include "game/ui/character_page.h"
+#include "game/ui/fade_in.h"
+#include "game/ui/focus_nav.h"
+#include "game/ui/level_progress.h"
+#include "game/ui/menu_attribute_page.h"
+#include "game/ui/menu_figure.h"
+#include "support/test_world.h"
+
+using game::CharacterPage;
+using game::FadeIn;
+using game::FighterStats;
+using game::GlobalPlayerData;
+using game::MenuFigure;
+
+namespace {
+
+struct StageTest : ::testing::Test {
+    test::TestWorld w;
+    FadeIn* menu = nullptr;
+    void SetUp() override {
+        eng::SettingsStore::deleteAll();
+        GlobalPlayerData::Player1Prefab.reset();
+        GlobalPlayerData::PlayerHUDPortrait.clear();
+    }
+    void TearDown() override {
+        eng::Time::setTimeScale(1);
+        eng::SettingsStore::deleteAll();
+        GlobalPlayerData::Player1Prefab.reset();
+        GlobalPlayerData::PlayerHUDPortrait.clear();
+    }
+    void loadMenu() {
+        ASSERT_TRUE(w.loadScene("Menu"));
+        w.step();
+        menu = w.find("/MenuUI")->getComponent<FadeIn>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->_characters.size(), 3u);
+    }
+    MenuFigure* figure(size_t i) { return menu->_characters[i]->getComponent<MenuFigure>(); }
+    CharacterPage* page() { return w.find("/MenuUI/CharPage")->getComponent<CharacterPage>(); }
+    void tap(eng::KeyCode k) {
+        eng::InputFeed::keyDown(k);
+        w.step();
+        eng::InputFeed::keyUp(k);
+        w.step();
+    }
+};
+
+// The shortest signed angle from a to b, in degrees.
+float angleBetween(float a, float b) {
+    float d = std::fmod(b - a + 540.f, 360.f) - 180.f;
+    return d;
+}
+
+// ---- the figures ----------------------------------------------------------------------
+
+TEST_F(StageTest, EachFigureIsTheRigOfItsFighterWithoutBodyControlsOrCombat) {
+    loadMenu();
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        MenuFigure* f = figure(i);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->fighter, menu->PlayerPrefabs[i]) << "the figure shows the fighter a level spawns";
+        eng::SceneObject* rig = f->rig();
+        ASSERT_NE(rig, nullptr);
+        EXPECT_NE(rig->getComponent<eng::Animator>(), nullptr);
+        EXPECT_NE(rig->findChild("Hips/Spine/Chest/Head"), nullptr);
+        std::vector<eng::MeshRenderer*> meshes = f->gameObject()->getComponentsInChildren<eng::MeshRenderer>(true);
+        EXPECT_GT(meshes.size(), 15u);
+        EXPECT_TRUE(f->gameObject()->getComponentsInChildren<game::PlayerMovement>(true).empty());
+        EXPECT_TRUE(f->gameObject()->getComponentsInChildren<game::PlayerCombat>(true).empty());
+        EXPECT_TRUE(f->gameObject()->getComponentsInChildren<eng::Rigidbody>(true).empty());
+    }
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+TEST_F(StageTest, TheShownFigureTurnsSlowlyAndStaysOnItsStand) {
+    loadMenu();
+    MenuFigure* f = figure(0);
+    ASSERT_TRUE(f->gameObject()->activeInHierarchy());
+    const float before = f->yaw();
+    const eng::Vec3 where = f->rig()->transform().position();
+    w.stepSeconds(1.0f);
+    const float turned = angleBetween(before, f->yaw());
+    EXPECT_NEAR(turned, f->turnSpeed, f->turnSpeed * 0.1f);
+    w.stepSeconds(4.0f);
+    EXPECT_LT(glm::length(f->rig()->transform().position() - where), 0.05f) << "the idle does not walk it off";
+}
+
+TEST_F(StageTest, TheFigureKeepsTurningWhileTheClockIsStopped) {
+    loadMenu();
+    eng::Time::setTimeScale(0);
+    MenuFigure* f = figure(0);
+    const float before = f->yaw();
+    w.stepSeconds(0.5f);
+    EXPECT_NEAR(angleBetween(before, f->yaw()), f->turnSpeed * 0.5f, f->turnSpeed * 0.1f);
+}
+
+struct DragCase {
+    const char* name;
+    bool touch;
+    float dx;
+};
+class DragTest : public StageTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, ADragTurnsTheFigureByHandThenTheSlowTurnTakesUp) {
+    loadMenu();
+    MenuFigure* f = figure(0);
+    const DragCase c = GetParam();
+    const eng::Vec2 start(640, 360);
+    if (c.touch) {
+        eng::InputFeed::touchBegin(1, start);
+    } else {
+        eng::InputFeed::mouseMove(start);
+        eng::InputFeed::mouseButtonDown(0);
+    }
+    w.step();
+    const float before = f->yaw();
+    for (int i = 1; i <= 10; ++i) {
+        const eng::Vec2 at(start.x + c.dx * i / 10, start.y);
+        if (c.touch)
+            eng::InputFeed::touchMove(1, at);
+        else
+            eng::InputFeed::mouseMove(at);
+        w.step();
+    }
+    EXPECT_NEAR(angleBetween(before, f->yaw()), -c.dx * f->dragDegreesPerPixel, 1.0f);
+    if (c.touch)
+        eng::InputFeed::touchEnd(1, eng::Vec2(start.x + c.dx, start.y));
+    else
+        eng::InputFeed::mouseButtonUp(0);
+    w.step();
+    const float released = f->yaw();
+    w.stepSeconds(f->resumeAfter * 0.5f);
+    EXPECT_NEAR(angleBetween(released, f->yaw()), 0, 0.01f) << "it rests a moment after the drag";
+    w.stepSeconds(f->resumeAfter);
+    EXPECT_GT(angleBetween(released, f->yaw()), 1.f) << "then turns on its own again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, DragTest,
+                         ::testing::Values(DragCase{"MouseRight", false, 100}, DragCase{"MouseLeft", false, -80},
+                                           DragCase{"TouchRight", true, 60}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct CarouselStageCase {
+    int start, step, expected;
+};
+class CarouselStageTest : public StageTest, public ::testing::WithParamInterface<CarouselStageCase> {};
+
+TEST_P(CarouselStageTest, TheCarouselShowsOneFigureAndThePageDescribesIt) {
+    loadMenu();
+    menu->GotoScene("Level1");
+    w.step();
+    const auto c = GetParam();
+    menu->ind = c.start;
+    menu->ChangeCharacter();
+    menu->SelectChar(c.step);
+    w.step();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(menu->_characters[i]->activeSelf(), i == c.expected) << i;
+    EXPECT_EQ(GlobalPlayerData::Player1Prefab, figure(c.expected)->fighter);
+    CharacterPage* p = page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->shown(), c.expected);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->infos[i]->activeSelf(), i == c.expected) << i;
+    EXPECT_EQ(p->portrait->sprite(), menu->HUDPortraits[c.expected]);
+    std::string why;
+    FighterStats s = FighterStats::Read(*menu->PlayerPrefabs[c.expected], why);
+    EXPECT_FLOAT_EQ(p->healthBar->fillAmount(), CharacterPage::Fill(s.health, p->healthRange));
+    EXPECT_FLOAT_EQ(p->damageBar->fillAmount(), CharacterPage::Fill(s.damage, p->damageRange));
+    EXPECT_FLOAT_EQ(p->speedBar->fillAmount(), CharacterPage::Fill(s.speed, p->speedRange));
+    EXPECT_FLOAT_EQ(p->reachBar->fillAmount(), CharacterPage::Fill(s.reach, p->reachRange));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CarouselStageTest,
+                         ::testing::Values(CarouselStageCase{0, -1, 2}, CarouselStageCase{2, 1, 0},
+                                           CarouselStageCase{0, 1, 1}, CarouselStageCase{1, 1, 2}));
+
+// ---- the fighters' stats ------------------------------------------------------------------
+
+TEST_F(StageTest, TheBarsTellTheFightersApart) {
+    loadMenu();
+    std::vector<FighterStats> s;
+    for (auto& t : menu->PlayerPrefabs) {
+        std::string why;
+        s.push_back(FighterStats::Read(*t, why));
+        EXPECT_TRUE(s.back().complete) << why;
+    }
+    // Brawler, Bruiser, Striker.
+    EXPECT_GT(s[1].health, s[0].health);
+    EXPECT_GT(s[0].health, s[2].health);
+    EXPECT_GT(s[1].damage, s[0].damage);
+    EXPECT_GT(s[2].speed, s[0].speed);
+    EXPECT_GT(s[0].speed, s[1].speed);
+    EXPECT_GT(s[1].reach, s[2].reach);
+    CharacterPage* p = nullptr;
+    menu->GotoScene("Level1");
+    w.step();
+    p = page();
+    for (const FighterStats& f : s) {
+        for (float v : {CharacterPage::Fill(f.health, p->healthRange), CharacterPage::Fill(f.damage, p->damageRange),
+                        CharacterPage::Fill(f.speed, p->speedRange), CharacterPage::Fill(f.reach, p->reachRange)}) {
+            EXPECT_GT(v, 0.15f) << "no bar of the data's fighters is empty";
+            EXPECT_LT(v, 0.98f) << "nor full, so the differences show";
+        }
+    }
+}
+
+struct StatsCase {
+    const char* name;
+    const char* json;
+    FighterStats expected;
+};
+class StatsTest : public ::testing::TestWithParam<StatsCase> {};
+
+TEST_P(StatsTest, ReadsTheFightersOwnData) {
+    test::TestWorld w;
+    const StatsCase& c = GetParam();
+    eng::Template t(c.name, eng::Json::parse(c.json));
+    std::string why;
+    FighterStats s = FighterStats::Read(t, why);
+    EXPECT_FLOAT_EQ(s.health, c.expected.health);
+    EXPECT_FLOAT_EQ(s.damage, c.expected.damage);
+    EXPECT_FLOAT_EQ(s.speed, c.expected.speed);
+    EXPECT_FLOAT_EQ(s.reach, c.expected.reach);
+    EXPECT_EQ(s.complete, c.expected.complete);
+    EXPECT_EQ(why.empty(), c.expected.complete) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, StatsTest,
+    ::testing::Values(
+        StatsCase{"Whole", R"({"name": "F", "children": [{"name": "Player", "components": [
+            {"type": "HealthSystem", "MaxHp": 20, "HpNumber": 2},
+            {"type": "PlayerMovement", "walkSpeed": 3.5},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 2, "collDistance": 1, "CollSize": 1}],
+             "KickCombo": [{"damage": 4, "collDistance": 1.5, "CollSize": 0}]}]}]})",
+                  {40, 3, 3.5f, 1.5f, true}},
+        StatsCase{"OneBarWhenHpNumberIsMissingOrBelowOne", R"({"name": "F", "components": [
+            {"type": "HealthSystem", "MaxHp": 30, "HpNumber": 0},
+            {"type": "PlayerMovement", "walkSpeed": 2},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 5, "collDistance": 1, "CollSize": 0.5}]}]})",
+                  {30, 5, 2, 1.25f, true}},
+        StatsCase{"NoCombat", R"({"name": "F", "components": [
+            {"type": "HealthSystem", "MaxHp": 30}, {"type": "PlayerMovement", "walkSpeed": 2}]})",
+                  {30, 0, 2, 0, false}},
+        StatsCase{"GarbageValues", R"({"name": "F", "components": [
+            {"type": "HealthSystem", "MaxHp": "lots"}, {"type": "PlayerMovement", "walkSpeed": null},
+            {"type": "PlayerCombat", "PunchCombo": [3, {"damage": "x"}], "KickCombo": {"damage": 1}}]})",
+                  {0, 0, 0, 0, false}},
+        StatsCase{"NotAnObject", R"([1, 2, 3])", {0, 0, 0, 0, false}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+struct FillCase {
+    float value, lo, hi, expected;
+};
+class FillTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillTest, AValueFillsItsShareOfTheRangeAndNeverSpills) {
+    const FillCase& c = GetParam();
+    EXPECT_FLOAT_EQ(CharacterPage::Fill(c.value, eng::Vec2(c.lo, c.hi)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, FillTest,
+                         ::testing::Values(FillCase{25, 0, 50, 0.5f}, FillCase{1.2f, 0.6f, 1.8f, 0.5f},
+                                           FillCase{-3, 0, 50, 0}, FillCase{70, 0, 50, 1},
+                                           FillCase{5, 5, 5, 0}, FillCase{5, 6, 2, 0},
+                                           FillCase{NAN, 0, 1, 0}, FillCase{INFINITY, 0, 1, 0}));
+
+// ---- the start of play ------------------------------------------------------------------
+
+struct StartCase {
+    const char* name;
+    std::string level;
+    bool adsAllowed;
+    bool interlude;
+};
+class StartTest : public StageTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTest, OnlyTheFirstLevelGoesThroughTheStartOfPlayPlacement) {
+    const StartCase& c = GetParam();
+    game::LevelProgress::MarkCompleted("Level1");
+    loadMenu();
+    game::AdManager::Instance()->ShieldAddress = !c.adsAllowed;
+    menu->GotoScene(c.level);
+    w.stepSeconds(1.2f);
+    menu->StartGame();
+    auto open = [] {
+        game::CheckTouch* ct = game::CheckTouch::Instance();
+        return ct && ct->gameObject()->activeInHierarchy();
+    };
+    EXPECT_EQ(open(), c.interlude);
+    EXPECT_EQ(game::GameAdManager::isRuning, c.interlude);
+    if (c.interlude) {
+        w.stepSeconds(3.0f);
+        EXPECT_EQ(w.rt().activeSceneName(), "Menu") << "the level waits for the interlude";
+        menu->StartGame();  // pressed again while the interlude is open: ignored
+        for (int i = 0; i < 7; ++i) game::CheckTouch::Instance()->TouchCheck();
+        ASSERT_TRUE(w.stepUntil([&] { return !open(); }, 3.f)) << "the interlude closes";
+        EXPECT_FALSE(game::GameAdManager::isRuning);
+    }
+    w.stepSeconds(0.4f);
+    EXPECT_EQ(w.rt().activeSceneName(), "Menu") << "half a second after the start";
+    w.stepSeconds(0.2f);
+    EXPECT_EQ(w.rt().activeSceneName(), c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartTest,
+                         ::testing::Values(StartCase{"Level1WithAds", "Level1", true, true},
+                                           StartCase{"Level1Suppressed", "Level1", false, false},
+                                           StartCase{"Level2WithAds", "Level2", true, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// ---- the attribute page --------------------------------------------------------------------
+
+TEST_F(StageTest, TheAttributePanelOpensFromTheMainPageAndSpendsPointsByKeys) {
+    eng::SettingsStore::setInt(game::AttributesManager::PointsKey, 2);
+    loadMenu();
+    auto* nav = w.find("/MenuUI/MainPage")->getComponent<game::FocusNav>();
+    // Level2 and Level3 are locked: Down from Level1 goes to the attributes button.
+    tap(eng::KeyCode::DownArrow);
+    ASSERT_NE(nav->Focused(), nullptr);
+    EXPECT_EQ(nav->Focused()->gameObject()->name(), "Attributes");
+    tap(eng::KeyCode::Return);
+    eng::SceneObject* pageObj = w.find("/MenuUI/AttributePage");
+    ASSERT_NE(pageObj, nullptr);
+    EXPECT_EQ(w.find("/MenuUI/MainPage"), nullptr);
+    w.stepSeconds(1.2f);  // the body slides in
+    auto* panelNav = pageObj->getComponent<game::FocusNav>();
+    ASSERT_NE(panelNav->Focused(), nullptr);
+    EXPECT_EQ(panelNav->Focused()->gameObject()->parent()->name(), "RowLife");
+    tap(eng::KeyCode::DownArrow);
+    EXPECT_EQ(panelNav->Focused()->gameObject()->parent()->name(), "RowPower");
+    tap(eng::KeyCode::Return);
+    EXPECT_EQ(eng::SettingsStore::getInt(game::AttributesManager::PointsKey), 1);
+    EXPECT_EQ(game::Attributes::GetAtt(game::Attributes::AttributeType::Power), 1);
+    tap(eng::KeyCode::Return);
+    tap(eng::KeyCode::Return);  // no point left: refused
+    EXPECT_EQ(eng::SettingsStore::getInt(game::AttributesManager::PointsKey), 0);
+    EXPECT_EQ(game::Attributes::GetAtt(game::Attributes::AttributeType::Power), 2);
+    ASSERT_TRUE(game::ZToast::textObject);
+    EXPECT_EQ(game::ZToast::textObject->text(), "点数不足！");
+    tap(eng::KeyCode::Escape);
+    EXPECT_EQ(w.find("/MenuUI/AttributePage"), nullptr);
+    EXPECT_NE(w.find("/MenuUI/MainPage"), nullptr);
+    EXPECT_EQ(game::Attributes::Power, 2) << "the spent levels take effect once the panel is hidden";
+}
+
+struct PanelStartCase {
+    std::vector<std::string> completed;
+    std::string level;
+};
+class PanelStartTest : public StageTest, public ::testing::WithParamInterface<PanelStartCase> {};
+
+TEST_P(PanelStartTest, ThePanelsStartButtonGoesOnToTheFurthestOpenLevel) {
+    for (const auto& l : GetParam().completed) game::LevelProgress::MarkCompleted(l);
+    loadMenu();
+    w.find("/MenuUI/MainPage/Attributes")->getComponent<eng::Button>()->press();
+    w.step();
+    eng::SceneObject* start = w.find("/MenuUI/AttributePage/Panel/Body/Start");
+    EXPECT_EQ(start, nullptr) << "the start button waits for the body to arrive";
+    w.stepSeconds(1.2f);
+    start = w.find("/MenuUI/AttributePage/Panel/Body/Start");
+    ASSERT_NE(start, nullptr);
+    start->getComponent<eng::Button>()->press();
+    w.step();
+    EXPECT_EQ(menu->loadSceneName, GetParam().level);
+    EXPECT_EQ(w.find("/MenuUI/AttributePage"), nullptr);
+    EXPECT_NE(w.find("/MenuUI/CharPage"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Progress, PanelStartTest,
+                         ::testing::Values(PanelStartCase{{}, "Level1"}, PanelStartCase{{"Level1"}, "Level2"},
+                                           PanelStartCase{{"Level2"}, "Level1"},
+                                           PanelStartCase{{"Level1", "Level2"}, "Level3"}));
+
+}  // namespace
