@@ -156,13 +156,17 @@ int parseOptions(int argc, char** argv, Options& o) {
     return -1;
 }
 
-// The data folder: --assets, else next to the executable, else the source tree's.
+// The data folder: --assets; else an installed game's (<prefix>/share/brawler/assets
+// beside <prefix>/bin); else a folder "assets" next to the executable or above it
+// (a build tree); else the source tree's.
 std::string findAssets(const char* argv0, const std::string& given) {
     namespace fs = std::filesystem;
     if (!given.empty()) return given;
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::path(argv0);
+    const fs::path installed = exe.parent_path().parent_path() / BRAWLER_INSTALLED_ASSETS;
+    if (fs::is_regular_file(installed / "build.json", ec)) return installed.string();
     for (fs::path p = exe.parent_path(); !p.empty(); p = p.parent_path()) {
         if (fs::is_regular_file(p / "assets" / "build.json", ec)) return (p / "assets").string();
         if (p == p.root_path()) break;
