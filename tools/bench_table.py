@@ -47,19 +47,17 @@ class Display:
             return os.environ["DISPLAY"]
         if not shutil.which("Xvfb"):
             sys.exit("bench_table: no display and no Xvfb (apt-get install xvfb)")
-        for n in range(90, 130):
-            if os.path.exists(f"/tmp/.X{n}-lock"):
-                continue
-            self.proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    return f":{n}"
-                if self.proc.poll() is not None:
-                    break
-                time.sleep(0.05)
+        # Xvfb picks a free display number and writes it to the pipe.
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number.isdigit():
             self.proc.kill()
-        sys.exit("bench_table: could not start Xvfb")
+            sys.exit("bench_table: could not start Xvfb")
+        return f":{number}"
 
     def __exit__(self, *exc):
         if self.proc:
@@ -117,26 +115,25 @@ def peak_rss_mb(cmd, env):
 
 
 def first_frame_seconds(brawler, cores, env, runs=5):
-    """Start to first frame in a window, fresh data folder: the game saves
-    frame 1 and the time is taken when that file appears (the save follows the
-    frame at once)."""
+    """Start to first frame in a window with a fresh data folder: the time from
+    starting the process to its line "window: first frame shown" (written
+    right after the first frame is swapped to the screen)."""
     times = []
     for _ in range(runs):
         with tempfile.TemporaryDirectory() as d:
-            shot = os.path.join(d, "first.png")
             run_env = dict(env, XDG_DATA_HOME=os.path.join(d, "data"))
             start = time.monotonic()
-            p = subprocess.Popen(pin_prefix(cores) + [brawler, "--screenshot", shot, "--at-frame", "1"],
-                                 env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            while not os.path.exists(shot):
-                if p.poll() is not None and not os.path.exists(shot):
-                    raise RuntimeError("the game ended before its first frame")
-                if time.monotonic() - start > 30:
-                    p.kill()
-                    raise RuntimeError("no first frame in 30 s")
-                time.sleep(0.001)
-            times.append(time.monotonic() - start)
+            p = subprocess.Popen(pin_prefix(cores) + [brawler, "--frames", "2"], env=run_env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            shown = None
+            for line in p.stdout:
+                if shown is None and b"window: first frame shown" in line:
+                    shown = time.monotonic() - start
+            p.stdout.close()
             p.wait()
+            if shown is None:
+                raise RuntimeError("the game ended before its first frame")
+            times.append(shown)
     return statistics.median(times)
 
 

@@ -28,6 +28,9 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE gfx
 
 if ctest --test-dir "$build" -N -L gfx | grep -q "Total Tests: [1-9]"; then
   echo "== gfx tests under Xvfb"
+  # Screenshots of every screen that the gfx tests take are kept here (CI's artefacts).
+  export BRAWLER_SCREENSHOT_DIR="$build/screenshots"
+  rm -rf "$BRAWLER_SCREENSHOT_DIR" && mkdir -p "$BRAWLER_SCREENSHOT_DIR"
   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
     ctest --test-dir "$build" --output-on-failure -j "$jobs" -L gfx
 fi

@@ -155,6 +155,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
         }
         renderer->endFrame();
         window.swap();
+        if (frames == 1) Log::info("window: first frame shown");  // start-up is measured up to this line
         if (o.maxFrames >= 0 && frames >= o.maxFrames) running = false;
     }
 
