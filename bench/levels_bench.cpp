@@ -6,49 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
-#include "engine/core/assets.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/runtime.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/settings_store.h"
+#include "bench_level.h"
 #include "engine/input/input.h"
-#include "game/core/health_system.h"
 #include "game/enemies/enemy_manager.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60;
+using bench::BenchLevel;
+using bench::kFrame;
 const char* const kLevels[] = {"Level1", "Level2", "Level3"};
-
-struct Level {
-    std::unique_ptr<eng::Runtime> rt;
-    std::string err;
-
-    bool load(const char* name) {
-        eng::Assets::setRoot(BRAWLER_ASSETS_DIR);
-        eng::Random::seed(7);
-        eng::SettingsStore::useMemoryOnly();
-        eng::Log::setConsole(false);
-        rt = std::make_unique<eng::Runtime>();
-        eng::SceneLoader::install(*rt);
-        if (!rt->loadSceneNow(name, &err)) return false;
-        rt->frame(kFrame);
-        return true;
-    }
-    ~Level() {
-        rt.reset();
-        eng::Log::setConsole(true);
-    }
-};
 
 template <int L>
 void BM_LoadLevel(benchmark::State& state) {
     const char* name = kLevels[L];
     for (auto _ : state) {
-        auto level = std::make_unique<Level>();
+        auto level = std::make_unique<BenchLevel>();
         if (!level->load(name)) {
             state.SkipWithError(level->err.c_str());
             return;
@@ -61,7 +34,7 @@ void BM_LoadLevel(benchmark::State& state) {
 
 template <int L>
 void BM_Fight(benchmark::State& state) {
-    Level level;
+    BenchLevel level;
     if (!level.load(kLevels[L])) {
         state.SkipWithError(level.err.c_str());
         return;

@@ -6,83 +6,57 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "engine/core/assets.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/runtime.h"
-#include "engine/data/resources.h"
-#include "engine/data/scene_loader.h"
-#include "engine/data/settings_store.h"
-#include "engine/data/template.h"
+#include "bench_level.h"
 #include "engine/input/input.h"
-#include "game/core/health_system.h"
 
 namespace {
 
-constexpr float kFrame = 1.f / 60;
-
-struct UnitsLevel {
-    std::unique_ptr<eng::Runtime> rt;
-    std::string err;
-
-    // Level1 and its first frame, then n Brawlers in a grid beside the fighter
-    // and the frame that starts them. False (with err) when Level1 cannot load.
-    bool load(int n) {
-        eng::Assets::setRoot(BRAWLER_ASSETS_DIR);
-        eng::Random::seed(7);
-        eng::SettingsStore::useMemoryOnly();
-        eng::Log::setConsole(false);
-        rt = std::make_unique<eng::Runtime>();
-        eng::SceneLoader::install(*rt);
-        if (!rt->loadSceneNow("Level1", &err)) return false;
-        rt->frame(kFrame);
-        if (eng::SceneObject* wave = rt->find("Enemies")) eng::SceneObject::destroy(wave);
-        if (n > 0) {
-            auto tpl = eng::Resources::loadTemplate("Characters/Brawler");
-            if (!tpl) return err = "no template Characters/Brawler", false;
-            for (int i = 0; i < n; ++i) {
-                const eng::Vec3 p(-6.f + 1.1f * static_cast<float>(i % 20), 0, -0.2f - 0.35f * static_cast<float>(i / 20));
-                eng::SceneObject* u = tpl->instantiate(p, eng::Quat(1, 0, 0, 0));
-                for (auto* h : u->getComponentsInChildren<game::HealthSystem>()) h->invulnerable = true;
-            }
-        }
-        rt->frame(kFrame);
-        return true;
+// Level1 with n Brawlers in rows of up to fifty on the open road left of the
+// fighter, a body's width apart (they stand clear of one another and of the
+// props), and the frame that starts them.
+bool loadUnits(bench::BenchLevel& level, int n) {
+    if (!level.load("Level1")) return false;
+    level.removeWave();
+    for (int i = 0; i < n; ++i) {
+        const eng::Vec3 p(-58.f + 1.f * static_cast<float>(i % 50), 0, -0.5f - 0.7f * static_cast<float>(i / 50));
+        if (!level.spawn("Characters/Brawler", p)) return false;
     }
-    ~UnitsLevel() {
-        rt.reset();
-        eng::Log::setConsole(true);
-    }
-};
+    level.rt->frame(bench::kFrame);
+    return true;
+}
 
 void BM_Units(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    UnitsLevel level;
-    if (!level.load(n)) {
+    bench::BenchLevel level;
+    if (!loadUnits(level, n)) {
         state.SkipWithError(level.err.c_str());
         return;
     }
-    // Two seconds standing, then two walking right, and so on.
+    // Two seconds standing, two walking right, two standing, two walking
+    // back left, and so on: the grid stays on the road.
     int frame = 0;
     auto step = [&] {
-        const int phase = frame++ % 240;
+        const int phase = frame++ % 480;
         if (phase == 120) eng::InputFeed::keyDown(eng::KeyCode::RightArrow);
-        if (phase == 0) eng::InputFeed::keyUp(eng::KeyCode::RightArrow);
-        level.rt->frame(kFrame);
+        if (phase == 240) eng::InputFeed::keyUp(eng::KeyCode::RightArrow);
+        if (phase == 360) eng::InputFeed::keyDown(eng::KeyCode::LeftArrow);
+        if (phase == 0) eng::InputFeed::keyUp(eng::KeyCode::LeftArrow);
+        level.rt->frame(bench::kFrame);
     };
-    for (int i = 0; i < 240; ++i) step();
+    for (int i = 0; i < 480; ++i) step();
     for (auto _ : state) step();
+    eng::InputFeed::keyUp(eng::KeyCode::RightArrow);
+    eng::InputFeed::keyUp(eng::KeyCode::LeftArrow);
+    if (level.spawnedAlive() != n) state.SkipWithError("units were lost from the level while timing");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_Load(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        auto level = std::make_unique<UnitsLevel>();
-        if (!level->load(n)) {
+        auto level = std::make_unique<bench::BenchLevel>();
+        if (!loadUnits(*level, n)) {
             state.SkipWithError(level->err.c_str());
             return;
         }
