@@ -53,6 +53,156 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         return !l->collider || w->acceptQuery(l->collider, mask, triggers);
     }
 };
+
+// Boxes are most of what queries meet (floors, walls, props), and Bullet
+// answers a ray or an overlap against one by iterating (GJK). These answer
+// them exactly instead: a box is the set |x| <= h in its own frame.
+
+// A ray from a to b (world) against a box; true when answered (hit or clear
+// miss). A ray starting inside the box is left to Bullet, as are hits no
+// nearer than what the callback already holds.
+bool rayBox(const btVector3& a, const btVector3& b, const btCollisionObject* o, const btBoxShape& box,
+            btCollisionWorld::RayResultCallback& cb) {
+    const btTransform& t = o->getWorldTransform();
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    const btVector3 o0 = t.invXform(a);
+    const btVector3 d = (b - a) * t.getBasis();  // the transposed basis: into the box frame
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (o0[i] < -h[i] || o0[i] > h[i]) return true;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o0[i]) / d[i], t1 = (h[i] - o0[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (axis < 0 || enter > leave || enter > 1 || leave < 0) return axis >= 0 || leave < 0;
+    if (enter < 0) return false;  // starts inside
+    if (enter >= cb.m_closestHitFraction) return true;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    btCollisionWorld::LocalRayResult r(o, nullptr, t.getBasis() * n, enter);
+    cb.addSingleResult(r, true);
+    return true;
+}
+
+// The broadphase walk of a ray, as Bullet's own, with boxes answered above.
+struct RayWalk : btBroadphaseRayCallback {
+    btTransform from, to;
+    btCollisionWorld::RayResultCallback& cb;
+    RayWalk(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& c) : cb(c) {
+        from.setIdentity();
+        from.setOrigin(a);
+        to.setIdentity();
+        to.setOrigin(b);
+        btVector3 dir = (b - a).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(b - a);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* s = o->getCollisionShape();
+        if (s->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            rayBox(from.getOrigin(), to.getOrigin(), o, *static_cast<const btBoxShape*>(s), cb))
+            return true;
+        btCollisionWorld::rayTestSingle(from, to, o, s, o->getWorldTransform(), cb);
+        return true;
+    }
+};
+
+// Squared distance from q to the box |x| <= h.
+btScalar pointBoxDist2(const btVector3& q, const btVector3& h) {
+    btScalar s = 0;
+    for (int i = 0; i < 3; ++i) {
+        btScalar e = q[i] > h[i] ? q[i] - h[i] : (q[i] < -h[i] ? q[i] + h[i] : btScalar(0));
+        s += e * e;
+    }
+    return s;
+}
+
+// Squared distance from the segment a + t d (0 <= t <= 1) to the box |x| <= h.
+// Between the points where the segment crosses a face plane the squared
+// distance is one quadratic in t, so its least value is found exactly.
+btScalar segmentBoxDist2(const btVector3& a, const btVector3& d, const btVector3& h) {
+    btScalar ts[8];
+    int n = 0;
+    ts[n++] = 0;
+    ts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (btScalar plane : {-h[i], h[i]}) {
+            btScalar t = (plane - a[i]) / d[i];
+            if (t > 0 && t < 1) ts[n++] = t;
+        }
+    }
+    for (int i = 1; i < n; ++i)  // at most eight: an insertion sort
+        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
+    btScalar best = std::min(pointBoxDist2(a, h), pointBoxDist2(a + d, h));
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar t0 = ts[k], t1 = ts[k + 1];
+        if (t1 <= t0) continue;
+        const btVector3 mid = a + d * ((t0 + t1) / 2);
+        btScalar qa = 0, qb = 0;  // the interval's quadratic: qa t^2 + qb t + ...
+        for (int i = 0; i < 3; ++i) {
+            btScalar off = mid[i] > h[i] ? a[i] - h[i] : (mid[i] < -h[i] ? a[i] + h[i] : btScalar(0));
+            if (mid[i] > h[i] || mid[i] < -h[i]) {
+                qa += d[i] * d[i];
+                qb += 2 * d[i] * off;
+            }
+        }
+        if (qa <= 0) continue;
+        const btScalar t = std::clamp(-qb / (2 * qa), t0, t1);
+        best = std::min(best, pointBoxDist2(a + d * t, h));
+    }
+    return best;
+}
+
+// Whether a sphere or capsule probe overlaps a box (touching counts);
+// false in `answered` for any other pair, which Bullet answers.
+bool probeOverlapsBox(const btCollisionObject& probe, const btCollisionObject& o, bool& answered) {
+    answered = false;
+    const btCollisionShape* ps = probe.getCollisionShape();
+    const btCollisionShape* os = o.getCollisionShape();
+    if (os->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btVector3 h = static_cast<const btBoxShape*>(os)->getHalfExtentsWithMargin();
+    const btTransform& bt_ = o.getWorldTransform();
+    const btTransform& pt = probe.getWorldTransform();
+    if (ps->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        const btScalar r = static_cast<const btSphereShape*>(ps)->getRadius();
+        answered = true;
+        return pointBoxDist2(bt_.invXform(pt.getOrigin()), h) <= r * r;
+    }
+    if (ps->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        const auto* c = static_cast<const btCapsuleShape*>(ps);
+        btVector3 axis(0, 0, 0);
+        axis[c->getUpAxis()] = c->getHalfHeight();
+        const btScalar r = c->getRadius();
+        const btVector3 a = bt_.invXform(pt(-axis)), b = bt_.invXform(pt(axis));
+        answered = true;
+        return segmentBoxDist2(a, b - a, h) <= r * r;
+    }
+    return false;
+}
+
+// The objects whose bounds a probe's bounds meet, in the broadphase's order.
+struct AabbCollect : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
 }  // namespace
 
 void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
@@ -98,7 +248,8 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
     cb.origin = origin;
     cb.dir = dir;
     cb.dist = dist;
-    I.world.rayTest(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    RayWalk walk(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    I.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
@@ -130,7 +281,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     cb.mask = mask;
     cb.triggers = hitsTriggers(q, queriesHitTriggers);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    I.world.rayTest(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    RayWalk walk(bt::vec(origin), bt::vec(origin + dir * dist), cb);
+    I.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
     if (!cb.best.collider) return false;
     if (hit) {
         *hit = cb.best;
@@ -196,7 +348,38 @@ void PhysicsWorld::runOverlap(btCollisionShape& shape, const btTransform& pose, 
     cb.triggers = hitsTriggers(q, queriesHitTriggers);
     cb.firstOnly = firstOnly;
     cb.out = &out;
-    impl_->world.contactTest(&probe, cb);
+    // When every candidate is a box met by a sphere or capsule, the exact
+    // tests answer in the broadphase's order; anything else goes to Bullet.
+    auto& near = impl_->queryCandidates;
+    near.clear();
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
+    AabbCollect collect;
+    collect.out = &near;
+    impl_->broadphase.aabbTest(lo, hi, collect);
+    bool exact = true;
+    for (size_t i = 0; i < near.size() && exact; ++i) {
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(near[i])->getBroadphaseHandle())) {
+            near[i] = nullptr;
+            continue;
+        }
+        bool answered = false;
+        probeOverlapsBox(probe, *near[i], answered);
+        exact = answered;
+    }
+    if (!exact) {
+        impl_->world.contactTest(&probe, cb);
+        return;
+    }
+    for (const btCollisionObject* o : near) {
+        if (!o || (firstOnly && !out.empty())) continue;
+        bool answered = false;
+        if (!probeOverlapsBox(probe, *o, answered)) continue;
+        Collider* c = static_cast<Collider*>(o->getCollisionShape()->getUserPointer());
+        if (!c) c = colliderAt(linkOf(o), -1);
+        if (!acceptQuery(c, mask, cb.triggers)) continue;
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    }
 }
 
 void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q,

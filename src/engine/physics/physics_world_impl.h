@@ -84,6 +84,7 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;  // parents before children once sorted
     std::vector<Collider*> changed;  // scratch of flush()
+    std::vector<const btCollisionObject*> queryCandidates;  // scratch of the overlap queries
     bool structureDirty = false;
     bool bodiesChanged = false;  // colliders must look for their body again
     bool bodiesSorted = true;
