@@ -242,10 +242,41 @@ bool PlayerMovement::WallInFront() {
     return eng::Physics::checkSphere(ahead, radius, CollisionLayer);
 }
 
+namespace {
+// The main camera's view planes, derived once for every unit that asks while
+// the camera neither moved nor changed its projection.
+struct ViewPlanesCache {
+    const eng::Camera* cam = nullptr;
+    uint64_t change = 0;
+    float fov = 0, nearPlane = 0, farPlane = 0, orthoSize = 0, aspect = 0;
+    bool ortho = false;
+    std::array<eng::Plane, 6> planes{};
+
+    const std::array<eng::Plane, 6>& of(const eng::Camera& c) {
+        const uint64_t cc = c.transform().changeCount();
+        const float a = c.aspect();
+        if (cam != &c || change != cc || fov != c.fieldOfView || nearPlane != c.nearClipPlane ||
+            farPlane != c.farClipPlane || orthoSize != c.orthographicSize || ortho != c.orthographic || aspect != a) {
+            cam = &c;
+            change = cc;
+            fov = c.fieldOfView;
+            nearPlane = c.nearClipPlane;
+            farPlane = c.farClipPlane;
+            orthoSize = c.orthographicSize;
+            ortho = c.orthographic;
+            aspect = a;
+            planes = eng::GeometryUtility::CalculateFrustumPlanes(c);
+        }
+        return planes;
+    }
+};
+ViewPlanesCache g_viewPlanes;
+}  // namespace
+
 bool PlayerMovement::PlayerInsideCamViewArea() {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return true;
-    frustrumPlanes = eng::GeometryUtility::CalculateFrustumPlanes(*cam);
+    frustrumPlanes = g_viewPlanes.of(*cam);
     const eng::CapsuleCollider* c = capsule.get();
     float edge = c ? c->radius() : 0.f;
     eng::Bounds box(transform().position() + eng::Vec3(1, 0, 0) * dirSign(currentDirection), eng::Vec3(edge));
