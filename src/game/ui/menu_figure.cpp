@@ -19,6 +19,9 @@ void MenuFigure::describe(eng::ClassInfo<MenuFigure>& c) {
         .field("facing", &MenuFigure::facing)
         .field("dragDegreesPerPixel", &MenuFigure::dragDegreesPerPixel)
         .field("resumeAfter", &MenuFigure::resumeAfter)
+        .field("keyTurnSpeed", &MenuFigure::keyTurnSpeed)
+        .field("turnLeftKeys", &MenuFigure::turnLeftKeys)
+        .field("turnRightKeys", &MenuFigure::turnRightKeys)
         .operation("Turn", &MenuFigure::Turn);
 }
 REGISTER_COMPONENT(MenuFigure)
@@ -101,9 +104,23 @@ void MenuFigure::dragTurn() {
     lastX_ = x;
 }
 
+bool MenuFigure::keyTurn() {
+    auto held = [](const std::vector<eng::KeyCode>& keys) {
+        for (eng::KeyCode k : keys)
+            if (k != eng::KeyCode::None && eng::Input::GetKey(k)) return true;
+        return false;
+    };
+    // Turning left shows the figure's right side, as a drag to the left does.
+    const int dir = (held(turnRightKeys) ? 1 : 0) - (held(turnLeftKeys) ? 1 : 0);
+    if (dir == 0) return false;
+    Turn(-static_cast<float>(dir) * keyTurnSpeed * eng::Time::unscaledDeltaTime());
+    sinceDrag_ = 0;
+    return true;
+}
+
 void MenuFigure::Update() {
     dragTurn();
-    if (dragging_) return;
+    if (keyTurn() || dragging_) return;
     sinceDrag_ += eng::Time::unscaledDeltaTime();
     if (sinceDrag_ >= resumeAfter) Turn(turnSpeed * eng::Time::unscaledDeltaTime());
 }

@@ -171,6 +171,37 @@ INSTANTIATE_TEST_SUITE_P(Pointers, DragTest,
                                            DragCase{"TouchRight", true, 60}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+struct TurnKeyCase {
+    const char* name;
+    eng::KeyCode key;
+    float sign;  // of the turn, as a drag to the right is negative
+};
+class TurnKeyTest : public StageTest, public ::testing::WithParamInterface<TurnKeyCase> {};
+
+TEST_P(TurnKeyTest, AHeldKeyTurnsTheFigureThenTheSlowTurnTakesUp) {
+    loadMenu();
+    MenuFigure* f = figure(0);
+    const TurnKeyCase c = GetParam();
+    const float before = f->yaw();
+    eng::InputFeed::keyDown(c.key);
+    w.stepSeconds(0.5f);
+    eng::InputFeed::keyUp(c.key);
+    w.step();
+    const float turned = angleBetween(before, f->yaw());
+    EXPECT_NEAR(turned, c.sign * f->keyTurnSpeed * 0.5f, f->keyTurnSpeed * 0.05f);
+    const float released = f->yaw();
+    w.stepSeconds(f->resumeAfter * 0.5f);
+    EXPECT_NEAR(angleBetween(released, f->yaw()), 0, 0.01f);
+    w.stepSeconds(f->resumeAfter);
+    EXPECT_GT(angleBetween(released, f->yaw()), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TurnKeyTest,
+                         ::testing::Values(TurnKeyCase{"Q", eng::KeyCode::Q, 1}, TurnKeyCase{"E", eng::KeyCode::E, -1},
+                                           TurnKeyCase{"LeftShoulder", eng::KeyCode::JoystickButton4, 1},
+                                           TurnKeyCase{"RightShoulder", eng::KeyCode::JoystickButton5, -1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 struct CarouselStageCase {
     int start, step, expected;
 };
