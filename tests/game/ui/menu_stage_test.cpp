@@ -3,6 +3,7 @@
 // the attribute panel as a page of the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,6 +124,39 @@ TEST_F(StageTest, TheFigureKeepsTurningWhileTheClockIsStopped) {
     const float before = f->yaw();
     w.stepSeconds(0.5f);
     EXPECT_NEAR(angleBetween(before, f->yaw()), f->turnSpeed * 0.5f, f->turnSpeed * 0.1f);
+}
+
+// The camera comes up to the stage for the character page, pulling back a
+// little first and at the end, and goes back to the main page overshooting
+// before it settles.
+TEST_F(StageTest, TheCameraMovesUpToTheStageAndBack) {
+    loadMenu();
+    eng::SceneObject* cam = menu->camera.get();
+    ASSERT_NE(cam, nullptr);
+    const eng::Vec3 from = menu->from;
+    ASSERT_LT(from.z, menu->to) << "the stage is in front of the main page's camera";
+    auto sample = [&](float seconds, float& lo, float& hi) {
+        lo = 1e9f;
+        hi = -1e9f;
+        for (float t = 0; t < seconds; t += test::TestWorld::FrameTime) {
+            w.step();
+            lo = std::min(lo, cam->transform().localPosition().z);
+            hi = std::max(hi, cam->transform().localPosition().z);
+        }
+    };
+    float lo = 0, hi = 0;
+    menu->GotoScene("Level1");
+    sample(1.2f, lo, hi);
+    EXPECT_LT(lo, from.z - 0.05f) << "a pull-back before it sets off";
+    EXPECT_GT(hi, menu->to + 0.05f) << "and past the stage before it settles";
+    EXPECT_NEAR(cam->transform().localPosition().z, menu->to, 1e-3f);
+    EXPECT_NEAR(cam->transform().localPosition().x, from.x, 1e-3f);
+    EXPECT_NEAR(cam->transform().localPosition().y, from.y, 1e-3f);
+    menu->BackToMenu();
+    sample(1.2f, lo, hi);
+    EXPECT_LT(lo, from.z - 0.05f) << "back past the main page's place";
+    EXPECT_LE(hi, menu->to + 1e-3f) << "no pull-back toward the stage first";
+    EXPECT_NEAR(cam->transform().localPosition().z, from.z, 1e-3f);
 }
 
 struct DragCase {
