@@ -11,6 +11,9 @@ void FocusNav::describe(eng::ClassInfo<FocusNav>& c) {
     c.field("buttons", &FocusNav::buttons)
         .field("index", &FocusNav::index)
         .field("wrap", &FocusNav::wrap)
+        .field("collectButtons", &FocusNav::collectButtons)
+        .field("vertical", &FocusNav::vertical)
+        .field("horizontal", &FocusNav::horizontal)
         .field("marker", &FocusNav::marker)
         .field("confirmKeys", &FocusNav::confirmKeys)
         .field("backKeys", &FocusNav::backKeys)
@@ -70,6 +73,10 @@ void FocusNav::showMarker() {
 
 void FocusNav::OnEnable() {
     held_ = false;
+    if (collectButtons) {
+        buttons.clear();
+        for (eng::Button* b : gameObject()->getComponentsInChildren<eng::Button>(true)) buttons.emplace_back(b);
+    }
     if (!usable(index)) {
         // The first usable button from the start when the remembered one is gone.
         const int n = static_cast<int>(buttons.size());
@@ -87,6 +94,8 @@ void FocusNav::Update() {
     float x = Input::GetAxisRaw("Horizontal"), y = Input::GetAxisRaw("Vertical");
     if (x == 0) x = Input::GetAxisRaw("Joypad Left-Right");
     if (y == 0) y = Input::GetAxisRaw("Joypad Up-Down");
+    if (!horizontal) x = 0;
+    if (!vertical) y = 0;
     const float dead = 0.5f;
     const int dir = (x > dead || y < -dead) ? 1 : (x < -dead || y > dead) ? -1 : 0;
     if (dir == 0) held_ = false;

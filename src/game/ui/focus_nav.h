@@ -4,7 +4,9 @@
 // WASD and the left stick move it one step per held direction (up and left
 // back, down and right on); a confirm key presses the focused button and a
 // back key runs `onBack`. Buttons that are hidden or cannot be pressed are
-// stepped over.
+// stepped over. With `collectButtons` the buttons are the ones below this
+// object, in the hierarchy's order, gathered each time it is enabled (so a
+// button added to the screen's data is reachable without listing it).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +23,11 @@ public:
     std::vector<eng::Ref<eng::Button>> buttons;
     int index = 0;
     bool wrap = true;
+    bool collectButtons = false;
+    // Which directions move the focus (a screen that scrolls with up and
+    // down keeps them for its scrolling).
+    bool vertical = true;
+    bool horizontal = true;
     eng::Ref<eng::SceneObject> marker;
     std::vector<eng::KeyCode> confirmKeys{eng::KeyCode::Return, eng::KeyCode::Z, eng::KeyCode::JoystickButton0};
     std::vector<eng::KeyCode> backKeys{eng::KeyCode::Escape, eng::KeyCode::JoystickButton1};

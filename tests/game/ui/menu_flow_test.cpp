@@ -199,8 +199,12 @@ TEST_F(MenuTest, KeysMoveTheFocusPressTheLevelAndGoBack) {
     EXPECT_EQ(nav->index, 1);
     tap(eng::KeyCode::DownArrow);  // Level3 is locked: the focus skips it to the attributes button
     EXPECT_EQ(nav->index, 3);
+    tap(eng::KeyCode::DownArrow);  // the quick fight
+    EXPECT_EQ(nav->index, 4);
     tap(eng::KeyCode::DownArrow);  // and wraps round to Level1
     EXPECT_EQ(nav->index, 0);
+    tap(eng::KeyCode::UpArrow);
+    EXPECT_EQ(nav->index, 4);
     tap(eng::KeyCode::UpArrow);
     EXPECT_EQ(nav->index, 3);
     tap(eng::KeyCode::UpArrow);  // past the locked Level3 again
