@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -208,7 +209,30 @@ void SimulatedSdkScreen::closeNotice() {
     if (notice_) notice_->setActive(false);
 }
 
+bool SimulatedSdkScreen::coversGame() {
+    const SimulatedSdkScreen* s = g_screen.get();
+    if (!s) return false;
+    return s->interstitialShown() || s->videoPlaying() || s->keyClosedFrame_ == Time::frameCount();
+}
+
 void SimulatedSdkScreen::Update() {
+    // Without a pointer the ads close by keys: the interstitial by Return,
+    // Escape or a gamepad's A or B; a video early by Escape or B. A notice
+    // goes by itself and leaves the keys to the game.
+    auto pressed = [](std::initializer_list<KeyCode> keys) {
+        for (KeyCode k : keys)
+            if (Input::GetKeyDown(k)) return true;
+        return false;
+    };
+    const bool back = pressed({KeyCode::Escape, KeyCode::JoystickButton1});
+    const bool ok = back || pressed({KeyCode::Return, KeyCode::JoystickButton0});
+    if (ok && interstitialShown()) {
+        closeInterstitial();
+        keyClosedFrame_ = Time::frameCount();
+    } else if (back && videoPlaying()) {
+        closeVideoEarly();
+        keyClosedFrame_ = Time::frameCount();
+    }
     float dt = Time::unscaledDeltaTime();
     if (noticeShown()) {
         noticeLeft_ -= dt;

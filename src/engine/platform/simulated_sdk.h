@@ -59,6 +59,11 @@ public:
     void showNotice(const std::string& text);
     void closeNotice();
 
+    // Whether an interstitial or a video covers the game now, or a key
+    // closed one in this frame (so that key does not also press a button of
+    // the game underneath). False when the screen was never made.
+    static bool coversGame();
+
     bool bannerShown() const;
     bool interstitialShown() const;
     bool videoPlaying() const;
@@ -79,6 +84,7 @@ private:
     std::deque<std::string> videos_;  // the playing one first
     float videoLeft_ = 0;
     float noticeLeft_ = 0;
+    uint64_t keyClosedFrame_ = ~uint64_t(0);
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/platform/simulated_sdk.h"
 
 namespace game {
 
@@ -91,6 +92,11 @@ void FocusNav::OnEnable() {
 
 void FocusNav::Update() {
     using eng::Input;
+    // An advertisement over the game takes the keys (and closes by them).
+    if (eng::SimulatedSdkScreen::coversGame()) {
+        held_ = true;
+        return;
+    }
     float x = Input::GetAxisRaw("Horizontal"), y = Input::GetAxisRaw("Vertical");
     if (x == 0) x = Input::GetAxisRaw("Joypad Left-Right");
     if (y == 0) y = Input::GetAxisRaw("Joypad Up-Down");

@@ -17,7 +17,9 @@
 #include "engine/ui/image.h"
 #include "game/core/global_player_data.h"
 #include "game/core/input_manager.h"
+#include "engine/platform/simulated_sdk.h"
 #include "game/core/scene_search.h"
+#include "game/publisher/game_ad_manager.h"
 #include "game/ui/char_selection.h"
 #include "game/ui/ending_credits.h"
 #include "game/ui/focus_nav.h"
@@ -53,6 +55,7 @@ struct FlowTest : ::testing::Test {
         GlobalPlayerData::PlayerHUDPortrait.clear();
     }
     void TearDown() override {
+        GameAdManager::isDebug = false;
         eng::Time::setTimeScale(1);
         GlobalPlayerData::Player1Prefab.reset();
         GlobalPlayerData::PlayerHUDPortrait.clear();
@@ -493,6 +496,54 @@ INSTANTIATE_TEST_SUITE_P(Keys, FocusAxes,
                                            AxisCase{"RightKept", true, false, KeyCode::RightArrow, 0}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+struct AdKeyCase {
+    const char* name;
+    KeyCode key;
+};
+class AdKeys : public FlowTest, public ::testing::WithParamInterface<AdKeyCase> {};
+
+// An interstitial over a screen closes by the key, and that key press does
+// not also press the focused button underneath; the next press does.
+TEST_P(AdKeys, CloseTheInterstitialWithoutPressingTheButtonUnderIt) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "Screen", "components": [
+        {"type": "FocusNav", "buttons": ["@/Screen/A:Button"]}], "children": [
+        {"name": "A", "components": [{"type": "Button"}]}]}]})"));
+    int presses = 0;
+    w.find("/Screen/A")->getComponent<eng::Button>()->onClick += [&] { ++presses; };
+    eng::SimulatedSdkScreen& ads = eng::SimulatedSdkScreen::get();
+    ads.showInterstitial();
+    w.step();
+    EXPECT_TRUE(eng::SimulatedSdkScreen::coversGame());
+    tap(w, GetParam().key);
+    EXPECT_FALSE(ads.interstitialShown());
+    EXPECT_FALSE(eng::SimulatedSdkScreen::coversGame());
+    EXPECT_EQ(presses, 0);
+    tap(w, KeyCode::Return);
+    EXPECT_EQ(presses, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AdKeys,
+                         ::testing::Values(AdKeyCase{"Return", KeyCode::Return}, AdKeyCase{"Escape", KeyCode::Escape},
+                                           AdKeyCase{"PadA", KeyCode::JoystickButton0},
+                                           AdKeyCase{"PadB", KeyCode::JoystickButton1}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A notice is small and goes by itself: it leaves the keys to the game.
+TEST_F(FlowTest, ANoticeLeavesTheKeysToTheScreen) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "Screen", "components": [
+        {"type": "FocusNav", "buttons": ["@/Screen/A:Button"]}], "children": [
+        {"name": "A", "components": [{"type": "Button"}]}]}]})"));
+    int presses = 0;
+    w.find("/Screen/A")->getComponent<eng::Button>()->onClick += [&] { ++presses; };
+    eng::SimulatedSdkScreen& ads = eng::SimulatedSdkScreen::get();
+    ads.showNotice("x");
+    w.step();
+    EXPECT_FALSE(eng::SimulatedSdkScreen::coversGame());
+    tap(w, KeyCode::Return);
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(ads.noticeShown());
+}
+
 struct ScreenCase {
     const char* screen;
     std::vector<std::string> buttons;  // in focus order, the first focused
@@ -503,6 +554,7 @@ class LevelScreens : public FlowTest, public ::testing::WithParamInterface<Scree
 // the first button when the screen shows, and Down moves it to the next.
 TEST_P(LevelScreens, ShowAFocusedButtonThatTheArrowsMove) {
     const ScreenCase c = GetParam();
+    GameAdManager::isDebug = true;  // no advertisement over the end screens here
     ASSERT_TRUE(w.loadSceneJson(R"({"objects": []})", "Level1"));
     auto tpl = eng::Resources::loadTemplate("UI");
     ASSERT_NE(tpl, nullptr);
