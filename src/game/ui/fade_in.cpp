@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 #include "game/core/global_player_data.h"
@@ -35,6 +36,9 @@ void FadeIn::showPage(size_t i, bool on) {
 }
 
 void FadeIn::Start() {
+    // The pause screen's menu button leaves a level with the clock stopped;
+    // the menu's fades, camera moves and delayed start run on game time.
+    eng::Time::setTimeScale(1);
     showPage(0, true);
     showPage(1, false);
     if (UIFader* f = UI_fader.get()) {

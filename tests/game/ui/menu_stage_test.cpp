@@ -104,6 +104,33 @@ TEST_F(StageTest, EachFigureIsTheRigOfItsFighterWithoutBodyControlsOrCombat) {
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
 }
 
+struct BadFigureCase {
+    const char* name;
+    const char* fields;
+    const char* line;
+};
+class BadFigureTest : public ::testing::TestWithParam<BadFigureCase> {};
+
+TEST_P(BadFigureTest, AFigureWithoutARigSaysWhyAndStillStands) {
+    test::TestWorld w;
+    const BadFigureCase& c = GetParam();
+    ASSERT_TRUE(w.loadSceneJson(std::string(R"({"objects": [{"name": "Stand", "components": [{"type": "MenuFigure")") +
+                                c.fields + "}]}]}"));
+    w.stepSeconds(0.5f);
+    MenuFigure* f = w.find("/Stand")->getComponent<MenuFigure>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->rig(), nullptr);
+    ASSERT_FALSE(w.errors().empty());
+    EXPECT_NE(w.errors().front().find(c.line), std::string::npos) << w.errors().front();
+    EXPECT_NE(w.errors().front().find("Stand"), std::string::npos) << "names the object";
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, BadFigureTest,
+                         ::testing::Values(BadFigureCase{"NoFighter", "", "no fighter template"},
+                                           BadFigureCase{"NoSuchRig", R"(, "fighter": "Characters/Brawler", "rigName": "Wings")",
+                                                         "has no 'Wings'"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 TEST_F(StageTest, TheShownFigureTurnsSlowlyAndStaysOnItsStand) {
     loadMenu();
     MenuFigure* f = figure(0);
@@ -403,6 +430,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, StartTest,
                                            StartCase{"Level1Suppressed", "Level1", false, false},
                                            StartCase{"Level2WithAds", "Level2", true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The pause screen's menu button leaves a level with the clock stopped; the
+// menu's camera, fades and start must not stay frozen with it.
+TEST_F(StageTest, TheMenuReachedFromAPausedLevelRunsItsClock) {
+    game::LevelProgress::MarkCompleted("Level1");
+    eng::Time::setTimeScale(0);
+    loadMenu();
+    menu->GotoScene("Level2");
+    w.stepSeconds(1.2f);
+    EXPECT_NEAR(menu->camera->transform().localPosition().z, menu->to, 1e-3f);
+    menu->StartGame();
+    w.stepSeconds(0.7f);
+    EXPECT_EQ(w.rt().activeSceneName(), "Level2");
+}
 
 // ---- the attribute page --------------------------------------------------------------------
 
