@@ -21,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/global_player_data.h"
+#include "game/core/player_name.h"
 #include "game/player/player_combat.h"
 #include "game/player/player_movement.h"
 #include "game/progression/attributes.h"
@@ -430,6 +431,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, StartTest,
                                            StartCase{"Level1Suppressed", "Level1", false, false},
                                            StartCase{"Level2WithAds", "Level2", true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// By keys alone: the first level, two fighters on, and the level spawns the
+// fighter that was shown.
+TEST_F(StageTest, TheFighterChosenByKeysIsTheOneTheLevelSpawns) {
+    loadMenu();
+    tap(eng::KeyCode::Return);  // Level1
+    ASSERT_NE(w.find("/MenuUI/CharPage"), nullptr);
+    auto* nav = w.find("/MenuUI/CharPage")->getComponent<game::FocusNav>();
+    ASSERT_EQ(nav->Focused()->gameObject()->name(), "Play");
+    tap(eng::KeyCode::LeftArrow);
+    ASSERT_EQ(nav->Focused()->gameObject()->name(), "Next");
+    tap(eng::KeyCode::Return);
+    tap(eng::KeyCode::Return);
+    EXPECT_EQ(menu->ind, 2);
+    tap(eng::KeyCode::RightArrow);
+    tap(eng::KeyCode::Return);
+    ASSERT_TRUE(w.stepUntil([&] { return w.rt().activeSceneName() == "Level1"; }, 2.f));
+    w.step(3);
+    std::string spawned;
+    for (eng::SceneObject* o : eng::SceneObject::findObjectsWithTag("Player"))
+        if (auto* n = o->getComponent<game::PlayerName>()) spawned = n->_name;
+    EXPECT_EQ(spawned, "Striker");
+}
 
 // The pause screen's menu button leaves a level with the clock stopped; the
 // menu's camera, fades and start must not stay frozen with it.
