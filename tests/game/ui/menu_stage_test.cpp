@@ -141,6 +141,20 @@ TEST_F(StageTest, TheShownFigureTurnsSlowlyAndStaysOnItsStand) {
     w.stepSeconds(1.0f);
     const float turned = angleBetween(before, f->yaw());
     EXPECT_NEAR(turned, f->turnSpeed, f->turnSpeed * 0.1f);
+    // It idles: the animator plays the idle and the chest moves with it.
+    eng::Animator* anim = f->rig()->getComponent<eng::Animator>();
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("Idle")) << anim->GetCurrentAnimatorStateInfo().name();
+    eng::SceneObject* chest = f->rig()->findChild("Hips/Spine/Chest");
+    const eng::Quat a = chest->transform().localRotation();
+    const eng::Vec3 pa = chest->transform().position() - f->transform().position();
+    bool moved = false;
+    for (int i = 0; i < 60 && !moved; ++i) {
+        w.step();
+        const eng::Quat b = chest->transform().localRotation();
+        const eng::Vec3 pb = chest->transform().position() - f->transform().position();
+        moved = std::abs(glm::dot(a, b)) < 0.99999f || glm::length(pa - pb) > 1e-3f;
+    }
+    EXPECT_TRUE(moved) << "the idle moves the rig";
     w.stepSeconds(4.0f);
     EXPECT_LT(glm::length(f->rig()->transform().position() - where), 0.05f) << "the idle does not walk it off";
 }
