@@ -307,6 +307,14 @@ void SettingsStore::setString(const std::string& key, const std::string& v) {
 
 bool SettingsStore::hasKey(const std::string& key) { return loaded().values.count(key) > 0; }
 
+std::vector<std::string> SettingsStore::keys(const std::string& prefix) {
+    std::vector<std::string> out;
+    const auto& values = loaded().values;
+    for (auto it = values.lower_bound(prefix); it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        out.push_back(it->first);
+    return out;
+}
+
 void SettingsStore::deleteKey(const std::string& key) {
     if (loaded().values.erase(key) > 0) saveOrLog();
 }

@@ -4,6 +4,7 @@
 // file, so a crash or kill during a save leaves the last good file; a corrupt
 // or truncated file is logged and the store starts empty.
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -16,6 +17,8 @@ public:
     static void setFloat(const std::string& key, float v);
     static void setString(const std::string& key, const std::string& v);
     static bool hasKey(const std::string& key);
+    // The keys that start with `prefix` (every key for ""), in sorted order.
+    static std::vector<std::string> keys(const std::string& prefix = "");
     static void deleteKey(const std::string& key);
     static void deleteAll();
     // Writes now (writes are saved at once anyway); false when the file cannot be written.

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_quality.h"
 #include "game/player/layer_mask_field.h"
 
 namespace game {
@@ -98,7 +99,8 @@ void SimpleBlobShadow::LateUpdate() {
 
 void SimpleBlobShadow::place(bool grounded, const eng::RaycastHit& hit, float floorDistance) {
     eng::MeshRenderer* mesh = getComponent<eng::MeshRenderer>();
-    if (!grounded) {
+    // Shadows switched off in the picture options hide the blob like a missing ground.
+    if (!grounded || !eng::RenderQuality::blobShadows()) {
         if (mesh) mesh->setEnabled(false);
         return;
     }

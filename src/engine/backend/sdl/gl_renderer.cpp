@@ -416,7 +416,7 @@ unsigned GlRenderer::setLights(const RenderWorld& world, const CameraView& cam, 
 bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world) {
     shadow_.active = false;
     Light* sun = world.mainLight();
-    if (!sun || !sun->shadows || shadowMapSize <= 0) return false;
+    if (!mapShadows || !sun || !sun->shadows || shadowMapSize <= 0) return false;
     const int size = std::clamp(shadowMapSize, 64, 4096);
     if (!shadow_.fbo || shadow_.size != size) {
         if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
@@ -719,7 +719,7 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     Mat4 viewProj = cam.proj * cam.view;
     bool cw = frontFacesClockwise(viewProj, cam.position, cam.forward, cam.right, cam.up);
     drawMeshes(cam, world, viewProj, cw);
-    drawBlobShadows(world, viewProj, cam);
+    if (blobShadows) drawBlobShadows(world, viewProj, cam);
     drawParticles(cam, viewProj, particles, batches, batchCount);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -119,6 +119,9 @@ public:
     float shadowRange = 20.f;
     // How the cameras' 3D images are smoothed; switched at any frame.
     AntiAliasing antiAliasing = AntiAliasing::Multisample;
+    // Which shadows are drawn: the sun's shadow map and the blob discs; switched at any frame.
+    bool mapShadows = true;
+    bool blobShadows = true;
     int msaaSamples = 4;
 
     // The frame drawn last (before the window is swapped), RGBA rows from the top.

@@ -49,6 +49,9 @@ AntiAliasing SceneRenderer::antiAliasingSetting(AntiAliasing fallback) {
 
 void SceneRenderer::render(Runtime& rt) {
     r_.antiAliasing = antiAliasingSetting(defaultAntiAliasing);
+    const int shadows = RenderQuality::shadows();
+    r_.mapShadows = shadows >= RenderQuality::ShadowsFull;
+    r_.blobShadows = shadows >= RenderQuality::ShadowsBlob;
     Camera::camerasByDepth(cameras_);
     // The first camera usually paints the whole frame; then there is nothing to clear first.
     bool covered = false;

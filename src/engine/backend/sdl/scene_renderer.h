@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/gl_renderer.h"
+#include "engine/render/render_quality.h"
 
 namespace eng {
 class Runtime;
@@ -38,8 +39,9 @@ public:
 
     // The settings-store key that chooses how edges are smoothed (0 off,
     // 1 multisampling, 2 the image filter; missing: `defaultAntiAliasing`).
-    // It is read every frame, so a change shows at the next one.
-    static constexpr const char* AntiAliasingKey = "AntiAliasing";
+    // It is read every frame, so a change shows at the next one; so are the
+    // shadows (RenderQuality).
+    static constexpr const char* AntiAliasingKey = RenderQuality::AntiAliasingKey;
     AntiAliasing defaultAntiAliasing = AntiAliasing::Multisample;
     // The value the key asks for; an unknown value is reported once and reads as `fallback`.
     AntiAliasing antiAliasingSetting(AntiAliasing fallback);

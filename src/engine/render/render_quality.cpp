@@ -1,0 +1,41 @@
+#include "engine/render/render_quality.h"
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/data/settings_store.h"
+
+namespace eng {
+
+namespace {
+// The last bad value reported per key (a wrong kind counts as one value).
+std::map<std::string, std::string>& reported() {
+    static std::map<std::string, std::string> r;
+    return r;
+}
+[[maybe_unused]] const bool g_reset = [] {
+    Runtime::addResetHook([] { reported().clear(); });
+    return true;
+}();
+}  // namespace
+
+int RenderQuality::readSetting(const char* key, int lo, int hi, int fallback) {
+    if (!SettingsStore::hasKey(key)) return fallback;
+    const int a = SettingsStore::getInt(key, lo - 1), b = SettingsStore::getInt(key, lo - 2);
+    std::string bad;
+    if (a != b) bad = "not a whole number";
+    else if (a < lo || a > hi) bad = std::to_string(a);
+    else return a;
+    auto& seen = reported()[key];
+    if (seen != bad) {
+        seen = bad;
+        Log::error(std::string("settings: ") + key + " = " + bad + " is outside " + std::to_string(lo) + ".." +
+                   std::to_string(hi) + "; using " + std::to_string(fallback));
+    }
+    return fallback;
+}
+
+int RenderQuality::shadows() { return readSetting(ShadowsKey, ShadowsOff, ShadowsFull, ShadowsFull); }
+
+}  // namespace eng
