@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/data/resources.h"
 #include "game/core/global_player_data.h"
+#include "game/options/game_options.h"
 #include "game/publisher/publisher_options.h"
 #include "game/ui/touch_controls_toggle.h"
 #ifdef BRAWLER_HAVE_SDL
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     eng::SceneLoader::install(rt);
     eng::Physics::defineDataLayers();  // layer names the data adds
     game::TouchControlsToggle::forceTouchScreen = o.touch;
+    game::GameOptions::ApplyAll();  // the player's volumes reach the mixer before any sound
     o.publisher.apply();
     if (!o.fighter.empty()) {
         // The fighter choice the menu would make, for playing a level straight away.

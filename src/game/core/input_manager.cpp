@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/data/settings_store.h"
 #include "engine/input/input.h"
+#include "game/options/game_options.h"
 
 namespace game {
 
@@ -42,10 +44,18 @@ void InputManager::describe(eng::ClassInfo<InputManager>& c) {
         .field("JoypadKick", &InputManager::JoypadKick)
         .field("JoypadDefend", &InputManager::JoypadDefend)
         .field("JoypadJump", &InputManager::JoypadJump)
+        .field("WeaponKey", &InputManager::WeaponKey)
+        .field("JoypadWeapon", &InputManager::JoypadWeapon)
+        .field("JoypadLeft", &InputManager::JoypadLeft)
+        .field("JoypadRight", &InputManager::JoypadRight)
+        .field("JoypadUp", &InputManager::JoypadUp)
+        .field("JoypadDown", &InputManager::JoypadDown)
+        .field("UseStoredBindings", &InputManager::UseStoredBindings)
         .operation("OnDefendButtonPress", &InputManager::OnDefendButtonPress)
         .operation("EnableDisableTouchScrn", &InputManager::EnableDisableTouchScrn)
         .operation("KeyboardControls", &InputManager::KeyboardControls)
         .operation("JoyPadControls", &InputManager::JoyPadControls)
+        .operation("LoadBindings", &InputManager::LoadBindings)
         .operation("CombatInputEvent", &InputManager::RaiseCombatInput);
 }
 REGISTER_COMPONENT(InputManager)
@@ -77,11 +87,51 @@ InputManager* InputManager::findActive() {
 void InputManager::OnEnable() {
     auto& list = enabledManagers();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (UseStoredBindings) {
+        LoadBindings();
+        if (!optionsSubscription_) optionsSubscription_ = GameOptions::onChange.subscribe([this] { LoadBindings(); });
+    }
 }
 
 void InputManager::OnDisable() {
     auto& list = enabledManagers();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (optionsSubscription_) GameOptions::onChange.unsubscribe(optionsSubscription_);
+    optionsSubscription_ = 0;
+}
+
+void InputManager::LoadBindings() {
+    struct Slot {
+        BindDevice device;
+        BindAction action;
+        eng::KeyCode InputManager::*field;
+    };
+    using D = BindDevice;
+    using A = BindAction;
+    static constexpr Slot slots[] = {
+        {D::Keyboard, A::Punch, &InputManager::PunchKey},     {D::Keyboard, A::Kick, &InputManager::KickKey},
+        {D::Keyboard, A::Jump, &InputManager::JumpKey},       {D::Keyboard, A::Defend, &InputManager::DefendKey},
+        {D::Keyboard, A::Weapon, &InputManager::WeaponKey},   {D::Keyboard, A::Left, &InputManager::Left},
+        {D::Keyboard, A::Right, &InputManager::Right},        {D::Keyboard, A::Up, &InputManager::Up},
+        {D::Keyboard, A::Down, &InputManager::Down},          {D::Gamepad, A::Punch, &InputManager::JoypadPunch},
+        {D::Gamepad, A::Kick, &InputManager::JoypadKick},     {D::Gamepad, A::Jump, &InputManager::JoypadJump},
+        {D::Gamepad, A::Defend, &InputManager::JoypadDefend}, {D::Gamepad, A::Weapon, &InputManager::JoypadWeapon},
+        {D::Gamepad, A::Left, &InputManager::JoypadLeft},     {D::Gamepad, A::Right, &InputManager::JoypadRight},
+        {D::Gamepad, A::Up, &InputManager::JoypadUp},         {D::Gamepad, A::Down, &InputManager::JoypadDown},
+    };
+    constexpr size_t n = std::size(slots);
+    // The fields' own values (template or defaults) stand wherever nothing is
+    // stored, also after a reset that deleted the stored bindings.
+    if (ownBindings_.size() != n) {
+        ownBindings_.clear();
+        for (const Slot& s : slots) ownBindings_.push_back(this->*s.field);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Slot& s = slots[i];
+        this->*s.field = eng::SettingsStore::hasKey(GameOptions::BindingKey(s.device, s.action))
+                             ? GameOptions::Binding(s.device, s.action)
+                             : ownBindings_[i];
+    }
 }
 
 void InputManager::Awake() {
@@ -126,6 +176,7 @@ void InputManager::KeyboardControls() {
     if (Input::GetKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
     if (Input::GetKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
     if (Input::GetKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
+    if (WeaponKey != eng::KeyCode::None && Input::GetKeyDown(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
     defendKeyDown = Input::GetKey(DefendKey);
 }
 
@@ -134,12 +185,19 @@ void InputManager::JoyPadControls() {
     // The axes are looked up by name every frame; the names are made once.
     static const std::string axisX(JoypadAxisX), axisY(JoypadAxisY);
     dir = {Input::GetAxis(axisX), Input::GetAxis(axisY)};
+    // Bound direction buttons move like the stick pushed all the way.
+    auto held = [](eng::KeyCode k) { return k != eng::KeyCode::None && Input::GetKey(k); };
+    if (held(JoypadLeft)) dir.x = -1;
+    if (held(JoypadRight)) dir.x = 1;
+    if (held(JoypadUp)) dir.y = 1;
+    if (held(JoypadDown)) dir.y = -1;
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     InputEvent(len > 0 ? dir / len : eng::Vec2(0, 0));
 
     if (Input::GetKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
     if (Input::GetKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
     if (Input::GetKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
+    if (JoypadWeapon != eng::KeyCode::None && Input::GetKeyDown(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
     defendKeyDown = Input::GetKey(JoypadDefend);
 }
 

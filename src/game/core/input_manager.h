@@ -6,6 +6,7 @@
 // "TouchScreenControls" when touch input is selected.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -46,6 +47,18 @@ public:
     eng::KeyCode JoypadKick = eng::KeyCode::JoystickButton3;
     eng::KeyCode JoypadDefend = eng::KeyCode::JoystickButton1;
     eng::KeyCode JoypadJump = eng::KeyCode::JoystickButton0;
+    // The weapon control of the keyboard and the pad sends PUNCH, as the
+    // on-screen weapon button does (punch picks up and swings).
+    eng::KeyCode WeaponKey = eng::KeyCode::V;
+    eng::KeyCode JoypadWeapon = eng::KeyCode::JoystickButton5;
+    // Pad buttons that move like the stick (None: the stick alone).
+    eng::KeyCode JoypadLeft = eng::KeyCode::None;
+    eng::KeyCode JoypadRight = eng::KeyCode::None;
+    eng::KeyCode JoypadUp = eng::KeyCode::None;
+    eng::KeyCode JoypadDown = eng::KeyCode::None;
+    // Take the player's bindings from the options in the settings store
+    // (each binding stored there replaces the field's value).
+    bool UseStoredBindings = true;
     eng::Ref<UIManagerBase> _UIManager;
     eng::Vec2 dir{0, 0};
     bool TouchScreenActive = false;
@@ -62,6 +75,9 @@ public:
     void EnableDisableTouchScrn(bool state);
     void KeyboardControls();
     void JoyPadControls();
+    // Reads the stored bindings into the key fields (done when enabled and
+    // after every change of the options); fields without a stored binding keep their value.
+    void LoadBindings();
 
     // The first enabled input manager, or null. Managers list themselves while
     // enabled, so units find it without searching the scene.
@@ -76,6 +92,8 @@ public:
 private:
     // Operation form of CombatInputEvent for button bindings in data.
     void RaiseCombatInput(INPUTACTION action) { CombatInputEvent(action); }
+    int optionsSubscription_ = 0;
+    std::vector<eng::KeyCode> ownBindings_;
 };
 
 }  // namespace game

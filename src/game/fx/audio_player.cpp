@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/core/game_settings.h"
+#include "game/options/game_options.h"
 #include "game/fx/global_audio_player.h"
 
 namespace game {
@@ -157,6 +158,8 @@ eng::SceneObject* AudioPlayer::playMusic(const std::string& name) {
     auto* obj = eng::SceneObject::create("Music");
     auto* s = obj->addComponent<eng::AudioSource>();
     s->playOnAwake = false;
+    // Music has a bus of its own, so the music volume of the options reaches it while it plays.
+    s->outputBus = GameOptions::MusicBus;
     bool found = false;
     for (const AudioItem& item : AudioList) {
         if (item.name != name) continue;

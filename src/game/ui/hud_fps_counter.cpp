@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "game/core/game_settings.h"
+#include "game/options/game_options.h"
 
 namespace game {
 
@@ -25,12 +26,30 @@ int FPSCounter::Reading(double frames, double seconds) {
 void FPSCounter::Awake() {
     text = getComponent<eng::Text>();
     auto settings = GameSettings::Load();
-    if (settings && settings->showFPSCounter && text) {
-        text->setEnabled(true);
-        startRoutine(FPS(), "FPS");
-    } else {
+    const std::optional<bool> chosen = GameOptions::FpsCounter();
+    if (!settings || !text || (!chosen && !settings->showFPSCounter)) {
         eng::SceneObject::destroy(gameObject());
+        return;
     }
+    // The player's switch in the options: the counter stays and follows it.
+    if (chosen) optionsSubscription_ = GameOptions::onChange.subscribe([this] { Follow(); });
+    Follow();
+}
+
+void FPSCounter::OnDestroy() {
+    if (optionsSubscription_) GameOptions::onChange.unsubscribe(optionsSubscription_);
+    optionsSubscription_ = 0;
+}
+
+void FPSCounter::Follow() {
+    const bool on = GameOptions::FpsCounter().value_or(true);
+    eng::Text* t = text.get();
+    if (!t) return;
+    if (on == running_) return;
+    running_ = on;
+    t->setEnabled(on);
+    if (on) startRoutine(FPS(), "FPS");
+    else stopRoutine("FPS");
 }
 
 eng::Routine FPSCounter::FPS() {

@@ -2,7 +2,9 @@
 // The frames-per-second counter: "FPS:" and the reading, every `frequency`
 // seconds of game time, measured against real time. It exists only when the
 // stored GameSettings ask for it (showFPSCounter); otherwise it removes its
-// own scene object at creation.
+// own scene object at creation. Once the player has set the counter's switch
+// in the options, that switch decides instead, and the counter shows and
+// hides with it at once.
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
@@ -25,9 +27,13 @@ public:
     eng::Routine FPS();
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    void Follow();
     int framesPerSec_ = 0;
+    int optionsSubscription_ = 0;
+    bool running_ = false;
 };
 
 }  // namespace game

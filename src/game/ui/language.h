@@ -1,6 +1,6 @@
 #pragma once
 // The game's language: Chinese ("zh", the default) or English ("en"), kept
-// in the settings store under "language". Anything else stored there is
+// in the settings store under "brawler.options.language". Anything else stored there is
 // reported once and read as Chinese.
 #include <string>
 
@@ -10,7 +10,7 @@ namespace game {
 
 class Language {
 public:
-    static constexpr const char* Key = "language";
+    static constexpr const char* Key = "brawler.options.language";
     static constexpr const char* Chinese = "zh";
     static constexpr const char* English = "en";
 
