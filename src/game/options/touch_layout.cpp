@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/input_manager.h"
 #include "game/options/options_screen.h"
+#include "game/ui/language.h"
 #include "game/ui/touch_controls_gate.h"
 #include "game/ui/ui_manager.h"
 
@@ -149,6 +150,8 @@ void TouchLayoutEditor::describe(eng::ClassInfo<TouchLayoutEditor>& c) {
         .field("handleColor", &TouchLayoutEditor::handleColor)
         .field("selectedColor", &TouchLayoutEditor::selectedColor)
         .field("options", &TouchLayoutEditor::options)
+        .field("stickNameZh", &TouchLayoutEditor::stickNameZh)
+        .field("stickNameEn", &TouchLayoutEditor::stickNameEn)
         .operation("Next", &TouchLayoutEditor::Next)
         .operation("Bigger", &TouchLayoutEditor::Bigger)
         .operation("Smaller", &TouchLayoutEditor::Smaller)
@@ -257,7 +260,12 @@ void TouchLayoutEditor::label() {
         return;
     }
     const TouchPlacement p = layout_->Current(c->name());
-    t->setText(c->name() + "  " + std::to_string(static_cast<int>(std::lround(p.scale * 100))) + "%  α " +
+    // The control's own caption ("拳", "Punch"); the stick has none.
+    std::string name;
+    if (eng::SceneObject* l = c->findChild("Label"))
+        if (auto* lt = l->getComponent<eng::Text>()) name = lt->text();
+    if (name.empty()) name = Language::isEnglish() ? stickNameEn : stickNameZh;
+    t->setText(name + "  " + std::to_string(static_cast<int>(std::lround(p.scale * 100))) + "%  α " +
                std::to_string(static_cast<int>(std::lround(p.alpha * 100))) + "%");
 }
 

@@ -73,6 +73,9 @@ public:
     float alphaStep = 0.1f;
     eng::Color handleColor{1, 0.65f, 0.14f, 0.18f};
     eng::Color selectedColor{1, 0.65f, 0.14f, 0.45f};
+    // What the label calls a control without a caption of its own (the stick).
+    std::string stickNameZh = "摇杆";
+    std::string stickNameEn = "Stick";
     // The options screen to go back to.
     eng::Ref<eng::SceneObject> options;
 
