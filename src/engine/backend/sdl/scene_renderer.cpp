@@ -40,8 +40,8 @@ AntiAliasing SceneRenderer::antiAliasingSetting(AntiAliasing fallback) {
     const int v = SettingsStore::getInt(AntiAliasingKey, static_cast<int>(fallback));
     if (v >= 0 && v <= 2) return static_cast<AntiAliasing>(v);
     if (v != badAntiAliasing_) {
-        Log::error(std::string("renderer: setting ") + AntiAliasingKey + " = " + std::to_string(v) +
-                   " is none of 0 (off), 1 (multisampling), 2 (filter); using the default");
+        Log::error("renderer: AntiAliasing = " + std::to_string(v) + " (setting " + AntiAliasingKey +
+                   ") is none of 0 (off), 1 (multisampling), 2 (filter); using the default");
         badAntiAliasing_ = v;
     }
     return fallback;
