@@ -13,6 +13,7 @@
 #include "game/core/game_settings.h"
 #include "game/progression/attributes.h"
 #include "game/progression/attributes_manager.h"
+#include "game/progression/exp_manager.h"
 #include "game/ui/level_progress.h"
 
 namespace game {
@@ -298,8 +299,9 @@ void GameOptions::ResetProgress() {
     for (int i = 0; i <= static_cast<int>(Attributes::AttributeType::Realm); ++i)
         SettingsStore::deleteKey(Attributes::KeyOf(static_cast<Attributes::AttributeType>(i)));
     for (const std::string& k : SettingsStore::keys(LevelProgress::key(""))) SettingsStore::deleteKey(k);
-    // The class-wide mirrors follow the store at once.
+    // The class-wide mirrors and a running level's held experience follow the store at once.
     Attributes::InitData();
+    if (ExpManager* m = ExpManager::Instance.get()) m->Reload();
     eng::Log::info("options: progress reset");
     changed();
 }

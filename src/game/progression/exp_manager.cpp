@@ -51,6 +51,13 @@ void ExpManager::Start() {
     showBar();
 }
 
+void ExpManager::Reload() {
+    exExp = 0;
+    exp = AttributesManager::GetExp();
+    level = AttributesManager::GetLevel();
+    showBar();
+}
+
 void ExpManager::OnDestroy() {
     if (exExp > 0) AttributesManager::AddExp(exExp);
     exExp = 0;

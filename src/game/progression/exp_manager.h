@@ -41,6 +41,10 @@ public:
     static void CloseExp();
     // The stored experience within the current level.
     static int StoredExp();
+    // After the stored progress was reset: drops the experience held since the
+    // last save (it would be written back at the level's end) and shows the
+    // stored level and experience again.
+    void Reload();
 
     // Length of the level-up camera moves, seconds of unscaled time.
     static constexpr float CameraMoveTime = 1.0f;

@@ -22,6 +22,7 @@
 #include "game/options/game_options.h"
 #include "game/options/options_screen.h"
 #include "game/progression/attributes.h"
+#include "game/progression/exp_manager.h"
 #include "game/ui/focus_nav.h"
 #include "game/ui/language.h"
 #include "game/ui/ui_manager.h"
@@ -297,6 +298,24 @@ TEST(ResetProgress, ClearsExactlyTheProgressKeysOnlyOnceConfirmed) {
     for (const auto& k : keys) EXPECT_EQ(SettingsStore::hasKey(k.key), !k.cleared) << k.key;
     EXPECT_EQ(Attributes::Life, 0) << "the class-wide levels follow";
     EXPECT_TRUE(Language::isEnglish());
+}
+
+// Reset in a level: the experience the level holds unsaved is not written back at its end.
+TEST(ResetProgress, InALevelTheHeldExperienceIsNotWrittenBackAtItsEnd) {
+    test::TestWorld w;
+    SettingsStore::setInt("playerLevel", 3);
+    SettingsStore::setInt("playerExp", 40);
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "Exp", "components": [{"type": "ExpManager"}]}]})"));
+    w.step();
+    ExpManager::AddExp(5);  // held below the next requirement
+    ASSERT_EQ(ExpManager::Instance->exExp, 5);
+    GameOptions::ResetProgress();
+    EXPECT_EQ(ExpManager::Instance->exp, 0);
+    EXPECT_EQ(ExpManager::Instance->level, 0);
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": []})", "Next"));  // the level ends
+    w.step();
+    EXPECT_EQ(SettingsStore::getInt("playerExp"), 0);
+    EXPECT_EQ(SettingsStore::getInt("playerLevel"), 0);
 }
 
 // A stored option that is out of range or of another kind reads as its default, with an error line.
