@@ -130,6 +130,8 @@ TEST_P(MenuGfx, TheAttributePageShowsThePanelWithSpentMarksAndItsStartButton) {
     EXPECT_TRUE(orange(centre(row + "Mark2", 0.5f))) << "a reached mark takes the row's colour";
     Rgb unreached = centre(row + "Mark3", 0.5f);
     EXPECT_LT(unreached.sum(), 250) << "the next one is still dark";
+    EXPECT_TRUE(orange(centre(row + "Plus", 0.15f))) << "the '+' button";
+    EXPECT_LT(centre(row + "Plus", 0.5f).sum(), 200) << "shows its dark '+' whole, though the glyph's line is taller than the button";
     EXPECT_TRUE(orange(centre("/MenuUI/AttributePage/Panel/Body/Start", 0.1f))) << "the start button has come";
     EXPECT_EQ(w.find("/MenuUI/MainPage"), nullptr);
 }

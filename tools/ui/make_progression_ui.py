@@ -133,7 +133,7 @@ def panel(root, is_game):
             [obj("Plus", [rect([1, 0.5], [1, 0.5], [1, 0.5], [36, 36], [-10, 0]), {"type": "Image", "color": GOLD},
                           {"type": "Button", "onClick": [{"target": rp + ":Attributes", "operation": "AddAtt"}]},
                           {"type": "AttentionPulse", "period": 0.8, "amount": 0.14}],
-                 [obj("Label", [stretch(), text("+", 34, "#1b1b22")])])]))
+                 [obj("Label", [stretch(), dict(text("+", 34, "#1b1b22"), verticalOverflow="Overflow")])])]))
     body_children = [
         obj("Accent", [rect([0, 1], [1, 1], [0.5, 1], [0, 6], [0, 0]), image(GOLD)]),
         obj("Title", [rect([0.5, 1], [0.5, 1], [0.5, 1], [400, 50], [0, -14]), text("属性加点", 32)]),
