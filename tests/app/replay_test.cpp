@@ -187,8 +187,8 @@ TEST_P(ReplayMapping, TouchLandsOnTheSamePlace) {
         w.rt().frame(dt);
     }
     ASSERT_EQ(eng::Input::touchCount(), 1);
-    EXPECT_FLOAT_EQ(eng::Input::GetTouch(0).position.x, c.expected.x);
-    EXPECT_FLOAT_EQ(eng::Input::GetTouch(0).position.y, c.expected.y);
+    EXPECT_FLOAT_EQ(eng::Input::getTouch(0).position.x, c.expected.x);
+    EXPECT_FLOAT_EQ(eng::Input::getTouch(0).position.y, c.expected.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,12 +250,12 @@ TEST(Replay, RecordingReadsBack) {
         seen.push_back(dt);
         w.rt().frame(dt);
         if (f == 1) {
-            EXPECT_TRUE(eng::Input::GetKeyDown(eng::KeyCode::Z));
+            EXPECT_TRUE(eng::Input::getKeyDown(eng::KeyCode::Z));
         }
     }
     EXPECT_EQ(seen, (std::vector<float>{0.016f, 0.033f, 0.1f}));
     ASSERT_EQ(eng::Input::touchCount(), 1);
-    EXPECT_FLOAT_EQ(eng::Input::GetTouch(0).position.x, 30);
+    EXPECT_FLOAT_EQ(eng::Input::getTouch(0).position.x, 30);
 }
 
 // ---- seeded mutations of a good recording ------------------------------------------

@@ -258,7 +258,7 @@ TEST_F(DiskAudio, SourcesPlayThroughTheMixer) {
     src->clip = AudioClip::loadResource("Whoosh", err);
     ASSERT_NE(src->clip, nullptr) << err;
     w.rt().service<AudioMixer>().setDevice(std::move(device));
-    src->Play();
+    src->play();
     // One frame of the game per frame's worth of mixed sound, so the mixer's
     // updates and the device's output advance together.
     for (int i = 0; i < 20; ++i) {
@@ -281,7 +281,7 @@ TEST_F(DiskAudio, ListenerPauseHoldsAVoiceFromItsStart) {
     ASSERT_NE(src->clip, nullptr) << err;
     w.rt().service<AudioMixer>().setDevice(std::move(device));
     AudioListener::setPause(true);
-    src->Play();
+    src->play();
     for (int i = 0; i < 6; ++i) {
         w.step();
         waitMore(kRate / 60);

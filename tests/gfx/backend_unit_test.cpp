@@ -203,7 +203,7 @@ TEST_F(TextEngineTest, AtlasKeepsGlyphsAndReportsChangedRows) {
     // Covered pixels are really in the atlas.
     int covered = 0;
     for (int y = g->ay; y < g->ay + g->h; ++y)
-        for (int x = g->ax; x < g->ax + g->w; ++x) covered += text.atlas()[static_cast<size_t>(y) * TextEngine::kAtlasSize + x] > 128;
+        for (int x = g->ax; x < g->ax + g->w; ++x) covered += text.atlas()[static_cast<size_t>(y) * TextEngine::AtlasSize + x] > 128;
     EXPECT_GT(covered, 20);
     EXPECT_EQ(text.glyph(0, 30, U'\n'), nullptr);
     const Glyph* space = text.glyph(0, 30, U' ');
@@ -303,27 +303,27 @@ TEST_F(SdlInputFeed, KeysReachTheEngineOncePerPress) {
     feed(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
     feed(keyEvent(SDL_KEYDOWN, SDLK_LEFT, true));  // auto-repeat is not a new press
     w.step();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
-    EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::getKey(KeyCode::LeftArrow));
     w.step();
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::LeftArrow));
-    EXPECT_TRUE(Input::GetKey(KeyCode::LeftArrow));
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::getKey(KeyCode::LeftArrow));
     feed(keyEvent(SDL_KEYUP, SDLK_LEFT));
     feed(keyEvent(SDL_KEYDOWN, SDLK_AUDIONEXT));  // no engine code: ignored
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
-    EXPECT_FALSE(Input::GetKey(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::LeftArrow));
+    EXPECT_FALSE(Input::getKey(KeyCode::LeftArrow));
 }
 
 TEST_F(SdlInputFeed, MouseActsAsATouchInBottomLeftPixels) {
     feed(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 50));
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    Touch t = Input::GetTouch(0);
-    EXPECT_EQ(t.fingerId, kMouseFingerId);
+    Touch t = Input::getTouch(0);
+    EXPECT_EQ(t.fingerId, MouseFingerId);
     EXPECT_EQ(t.phase, TouchPhase::Began);
     EXPECT_EQ(t.position, Vec2(200, 720 - 100)) << "window units to pixels, y flipped";
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
     EXPECT_EQ(Vec2(Input::mousePosition()), Vec2(200, 620));
 
     SDL_Event move{};
@@ -333,13 +333,13 @@ TEST_F(SdlInputFeed, MouseActsAsATouchInBottomLeftPixels) {
     feed(move);
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(240, 620));
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::getTouch(0).position, Vec2(240, 620));
 
     feed(mouseButton(SDL_MOUSEBUTTONUP, 120, 50));
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
     w.step();
     EXPECT_EQ(Input::touchCount(), 0);
 
@@ -365,30 +365,30 @@ TEST_F(SdlInputFeed, FingersGetSmallIdsAndTouchMiceAreNotCountedTwice) {
     feed(synthetic);
     w.step();
     ASSERT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(640, 360));
-    EXPECT_EQ(Input::GetTouch(1).position, Vec2(320, 0));
+    EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+    EXPECT_EQ(Input::getTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::getTouch(0).position, Vec2(640, 360));
+    EXPECT_EQ(Input::getTouch(1).position, Vec2(320, 0));
     feed(finger(SDL_FINGERUP, 9001, 0.5f, 0.5f));
     w.step();
     w.step();
     feed(finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f));
     w.step();
     ASSERT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 0) << "a freed id is given again";
+    EXPECT_EQ(Input::getTouch(1).fingerId, 0) << "a freed id is given again";
 }
 
 TEST_F(SdlInputFeed, LosingFocusReleasesEverything) {
     feed(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
     feed(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
     w.step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_TRUE(Input::getKey(KeyCode::Space));
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     feed(focus);
     w.step();
-    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::getKey(KeyCode::Space));
     w.step();
     EXPECT_EQ(Input::touchCount(), 0);
 }

@@ -41,7 +41,7 @@ TEST_P(Scene, LitCubeIsItsColourAndBrighterOnTheLightSide) {
     save("lit_cube");
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
-    Vec3 c = cam->WorldToScreenPoint(Vec3(0, 0, 0));
+    Vec3 c = cam->worldToScreenPoint(Vec3(0, 0, 0));
     EXPECT_NEAR(c.x, W / 2.f, 1);
     Rgb left = at(static_cast<int>(c.x) - 25, static_cast<int>(c.y));
     Rgb right = at(static_cast<int>(c.x) + 25, static_cast<int>(c.y));
@@ -73,14 +73,14 @@ TEST_P(Scene, AMeshNumberOutOfRangeIsReportedOnceAndNotDrawn) {
     int reports = 0;
     for (const auto& e : w.errors()) reports += e.find("/Odd") != std::string::npos;
     EXPECT_EQ(reports, 1);
-    Vec3 c = Camera::main()->WorldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);
+    Vec3 c = Camera::main()->worldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);
     EXPECT_GT(at(c).r, 60) << "the rest of the scene is still drawn";
 }
 
 TEST_P(Scene, HiddenAndLayerMaskedRenderersAreNotDrawn) {
     ASSERT_TRUE(w.loadSceneJson(kScene));
     auto* cube = w.find("Cube");
-    Vec3 c = Camera::main()->WorldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);  // on the lit face
+    Vec3 c = Camera::main()->worldToScreenPoint(Vec3(0, 0, 0)) - Vec3(25, 0, 0);  // on the lit face
     struct Case {
         const char* what;
         std::function<void()> change, undo;
@@ -112,10 +112,10 @@ TEST_P(Scene, ParticleBurstAddsBrightness) {
     ps->startSize = 0.8f;
     ps->startColor = ColorRange(Color(1, 0.5f, 0.1f, 0.8f));
     ps->shape.enabled = false;
-    Vec3 p = Camera::main()->WorldToScreenPoint(Vec3(2, 1, 0));
+    Vec3 p = Camera::main()->worldToScreenPoint(Vec3(2, 1, 0));
     frame();
     Rgb before = at(p);
-    ps->Emit(30);
+    ps->emit(30);
     frame();
     save("particles");
     ASSERT_EQ(ps->particleCount(), 30);
@@ -207,8 +207,8 @@ TEST_P(Scene, BlobShadowDarkensTheGroundUnderAnObject) {
     frame();
     save("blob_shadow");
     Camera* cam = Camera::main();
-    Vec3 under = cam->WorldToScreenPoint(Vec3(0, 0, 0));
-    Vec3 aside = cam->WorldToScreenPoint(Vec3(3, 0, 0));
+    Vec3 under = cam->worldToScreenPoint(Vec3(0, 0, 0));
+    Vec3 aside = cam->worldToScreenPoint(Vec3(3, 0, 0));
     EXPECT_LT(at(under).r, at(aside).r - 60) << "dark under the object";
     w.find("Unit")->transform().setPosition({0, 20, 0});  // out of reach of the ground search
     frame();
@@ -277,8 +277,8 @@ TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
     ]})"));
     Camera* cam = Camera::main();
     // The sun shines straight down: the box's shadow is the square under it.
-    Vec3 under = cam->WorldToScreenPoint(Vec3(0, 0, 0));  // seen below the box, inside its shadow
-    Vec3 aside = cam->WorldToScreenPoint(Vec3(2.5f, 0, 0));
+    Vec3 under = cam->worldToScreenPoint(Vec3(0, 0, 0));  // seen below the box, inside its shadow
+    Vec3 aside = cam->worldToScreenPoint(Vec3(2.5f, 0, 0));
     frame();
     save("shadow_map");
     EXPECT_LT(at(under).r, at(aside).r - 80) << "shadowed ground is darker";
@@ -333,15 +333,15 @@ TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
     frame();
     save("texture");
     Camera* cam = Camera::main();
-    Rgb left = at(cam->WorldToScreenPoint(Vec3(-1, 0, 0)));
-    Rgb right = at(cam->WorldToScreenPoint(Vec3(1, 0, 0)));
+    Rgb left = at(cam->worldToScreenPoint(Vec3(-1, 0, 0)));
+    Rgb right = at(cam->worldToScreenPoint(Vec3(1, 0, 0)));
     EXPECT_GT(left.r, 200);
     EXPECT_LT(left.g, 60);
     EXPECT_GT(right.g, 200);
     EXPECT_LT(right.r, 60);
-    Rgb missing = at(cam->WorldToScreenPoint(Vec3(0, 1.1f, 0)));
+    Rgb missing = at(cam->worldToScreenPoint(Vec3(0, 1.1f, 0)));
     EXPECT_GT(missing.b, 200) << "drawn in its colour";
-    Rgb bad = at(cam->WorldToScreenPoint(Vec3(0, -1.1f, 0)));
+    Rgb bad = at(cam->worldToScreenPoint(Vec3(0, -1.1f, 0)));
     EXPECT_GT(bad.r, 200);
     EXPECT_GT(bad.g, 200);
     EXPECT_TRUE(w.log().contains("NoSuchTexture"));

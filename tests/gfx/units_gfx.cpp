@@ -48,7 +48,7 @@ protected:
         return n;
     }
     eng::Vec3 onScreen(const eng::Vec3& p) const {
-        return eng::Camera::main()->WorldToScreenPoint(p);
+        return eng::Camera::main()->worldToScreenPoint(p);
     }
 };
 

@@ -33,7 +33,6 @@ public:
 
     // 0 for an empty curve; the first/last value outside the keys.
     float evaluate(float t) const;
-    float Evaluate(float t) const { return evaluate(t); }
 
     void addKey(const Keyframe& k);  // keeps the keys sorted
     const std::vector<Keyframe>& keys() const { return keys_; }

@@ -65,7 +65,7 @@ Transform* findBone(Transform& t, const std::string& name) {
     return nullptr;
 }
 
-constexpr int kMaxPassesPerUpdate = 256;  // a looping clip in one very long frame
+constexpr int MaxPassesPerUpdate = 256;  // a looping clip in one very long frame
 }  // namespace
 
 void Animator::describe(ClassInfo<Animator>& c) {
@@ -73,8 +73,8 @@ void Animator::describe(ClassInfo<Animator>& c) {
         .field("applyRootMotion", &Animator::applyRootMotion)
         .field("speed", &Animator::speed)
         .field("updateMode", &Animator::updateMode)
-        .operation("SetTrigger", &Animator::SetTrigger)
-        .operation("ResetTrigger", &Animator::ResetTrigger);
+        .operation("SetTrigger", &Animator::setTrigger)
+        .operation("ResetTrigger", &Animator::resetTrigger);
 }
 REGISTER_COMPONENT(Animator)
 
@@ -173,7 +173,7 @@ void Animator::bindBones() {
     }
 }
 
-void Animator::Rebind() {
+void Animator::rebind() {
     if (!ensureBound()) return;
     bindBones();
 }
@@ -198,47 +198,47 @@ int Animator::param(const std::string& name, AnimatorParameterType type, const c
     return i;
 }
 
-void Animator::SetTrigger(const std::string& name) {
+void Animator::setTrigger(const std::string& name) {
     int i = param(name, AnimatorParameterType::Trigger, "SetTrigger");
     if (i >= 0) values_[static_cast<size_t>(i)].b = true;
 }
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::resetTrigger(const std::string& name) {
     int i = param(name, AnimatorParameterType::Trigger, "ResetTrigger");
     if (i >= 0) values_[static_cast<size_t>(i)].b = false;
 }
-void Animator::SetBool(const std::string& name, bool value) {
-    int i = param(name, AnimatorParameterType::Bool, "SetBool");
+void Animator::setBool(const std::string& name, bool value) {
+    int i = param(name, AnimatorParameterType::Bool, "setBool");
     if (i >= 0) values_[static_cast<size_t>(i)].b = value;
 }
-bool Animator::GetBool(const std::string& name) {
-    int i = param(name, AnimatorParameterType::Bool, "GetBool");
+bool Animator::getBool(const std::string& name) {
+    int i = param(name, AnimatorParameterType::Bool, "getBool");
     return i >= 0 && values_[static_cast<size_t>(i)].b;
 }
-void Animator::SetFloat(const std::string& name, float value) {
-    int i = param(name, AnimatorParameterType::Float, "SetFloat");
+void Animator::setFloat(const std::string& name, float value) {
+    int i = param(name, AnimatorParameterType::Float, "setFloat");
     if (i < 0) return;
     if (!std::isfinite(value)) {
-        reportOnce("nan:" + name, "SetFloat(\"" + name + "\") with a value that is not a number; ignored");
+        reportOnce("nan:" + name, "setFloat(\"" + name + "\") with a value that is not a number; ignored");
         return;
     }
     values_[static_cast<size_t>(i)].f = value;
 }
-float Animator::GetFloat(const std::string& name) {
-    int i = param(name, AnimatorParameterType::Float, "GetFloat");
+float Animator::getFloat(const std::string& name) {
+    int i = param(name, AnimatorParameterType::Float, "getFloat");
     return i >= 0 ? values_[static_cast<size_t>(i)].f : 0.f;
 }
-void Animator::SetInteger(const std::string& name, int value) {
-    int i = param(name, AnimatorParameterType::Int, "SetInteger");
+void Animator::setInteger(const std::string& name, int value) {
+    int i = param(name, AnimatorParameterType::Int, "setInteger");
     if (i >= 0) values_[static_cast<size_t>(i)].i = value;
 }
-int Animator::GetInteger(const std::string& name) {
-    int i = param(name, AnimatorParameterType::Int, "GetInteger");
+int Animator::getInteger(const std::string& name) {
+    int i = param(name, AnimatorParameterType::Int, "getInteger");
     return i >= 0 ? values_[static_cast<size_t>(i)].i : 0;
 }
-bool Animator::HasParameter(const std::string& name) const {
+bool Animator::hasParameter(const std::string& name) const {
     return controller && controller->findParameter(name) >= 0;
 }
-bool Animator::HasState(const std::string& name) const { return controller && controller->findState(name) >= 0; }
+bool Animator::hasState(const std::string& name) const { return controller && controller->findState(name) >= 0; }
 
 // ---- state queries ------------------------------------------------------------------
 float Animator::stateSpeed(int state) const {
@@ -255,17 +255,17 @@ AnimatorStateInfo Animator::infoOf(const Playing& p) const {
     return AnimatorStateInfo(&s, p.state, static_cast<float>(p.time / len), len, stateSpeed(p.state));
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) {
+AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int) {
     if (!ensureBound()) return {};
     return infoOf(src_.state >= 0 ? src_ : dst_);
 }
 
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int) {
+AnimatorStateInfo Animator::getNextAnimatorStateInfo(int) {
     if (!ensureBound() || !inTransition_) return {};
     return infoOf(dst_);
 }
 
-bool Animator::IsInTransition(int) { return ensureBound() && inTransition_; }
+bool Animator::isInTransition(int) { return ensureBound() && inTransition_; }
 
 // ---- state changes -------------------------------------------------------------------
 void Animator::queue(Pending::Kind kind, const Playing& p) {
@@ -352,9 +352,9 @@ void Animator::finishTransition() {
     drain();
 }
 
-void Animator::Play(const std::string& state, float normalizedTime) {
+void Animator::play(const std::string& state, float normalizedTime) {
     if (!ensureBound()) {
-        reportOnce("#controller", "no controller; Play(\"" + state + "\") ignored");
+        reportOnce("#controller", "no controller; play(\"" + state + "\") ignored");
         return;
     }
     int s = bound_->findState(state);
@@ -365,9 +365,9 @@ void Animator::Play(const std::string& state, float normalizedTime) {
     switchTo(s, std::isfinite(normalizedTime) ? normalizedTime : 0.f, 0);
 }
 
-void Animator::CrossFade(const std::string& state, float duration, float normalizedTime) {
+void Animator::crossFade(const std::string& state, float duration, float normalizedTime) {
     if (!ensureBound()) {
-        reportOnce("#controller", "no controller; CrossFade(\"" + state + "\") ignored");
+        reportOnce("#controller", "no controller; crossFade(\"" + state + "\") ignored");
         return;
     }
     int s = bound_->findState(state);
@@ -460,7 +460,7 @@ bool Animator::fireEvents(const AnimatorState& s, const AnimationClip& clip, dou
             return true;
         }
         double k = std::floor(from / len);
-        for (int pass = 0; pass < kMaxPassesPerUpdate && k * len <= to; ++pass, k += 1) {
+        for (int pass = 0; pass < MaxPassesPerUpdate && k * len <= to; ++pass, k += 1) {
             for (const auto& e : ev) {
                 double occ = k * len + e.time;
                 if (occ > to) break;
@@ -478,7 +478,7 @@ bool Animator::fireEvents(const AnimatorState& s, const AnimationClip& clip, dou
         return true;
     }
     double k = std::floor(from / len);
-    for (int pass = 0; pass < kMaxPassesPerUpdate && (k + 1) * len > to; ++pass, k -= 1) {
+    for (int pass = 0; pass < MaxPassesPerUpdate && (k + 1) * len > to; ++pass, k -= 1) {
         for (auto it = ev.rbegin(); it != ev.rend(); ++it) {
             double occ = k * len + it->time;
             if (occ < to) break;

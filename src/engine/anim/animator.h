@@ -19,7 +19,7 @@
 // entered; that update includes the clip's start, so an event at 0 fires.
 // Play() from a frame update therefore takes effect the same frame.
 // Bones are found by name below the object the first time the animator runs
-// (Rebind() looks again); their placement then is the rest pose used for
+// (rebind() looks again); their placement then is the rest pose used for
 // channels a clip does not animate. The state is kept while disabled.
 // A single layer.
 #include <memory>
@@ -59,31 +59,31 @@ public:
 
     // Parameters. An unknown name, or one of another kind, logs an error
     // once per animator and name and changes nothing (getters read 0/false).
-    void SetTrigger(const std::string& name);
-    void ResetTrigger(const std::string& name);
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name);
-    void SetFloat(const std::string& name, float value);
-    float GetFloat(const std::string& name);
-    void SetInteger(const std::string& name, int value);
-    int GetInteger(const std::string& name);
-    bool HasParameter(const std::string& name) const;
-    bool HasState(const std::string& name) const;
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
+    void setBool(const std::string& name, bool value);
+    bool getBool(const std::string& name);
+    void setFloat(const std::string& name, float value);
+    float getFloat(const std::string& name);
+    void setInteger(const std::string& name, int value);
+    int getInteger(const std::string& name);
+    bool hasParameter(const std::string& name) const;
+    bool hasState(const std::string& name) const;
 
     // Jumps to a state now, without a blend.
-    void Play(const std::string& state, float normalizedTime = 0);
+    void play(const std::string& state, float normalizedTime = 0);
     // Blends into a state over `duration` seconds.
-    void CrossFade(const std::string& state, float duration, float normalizedTime = 0);
+    void crossFade(const std::string& state, float duration, float normalizedTime = 0);
 
     // The state playing (the one being left during a cross-fade).
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0);
+    AnimatorStateInfo getCurrentAnimatorStateInfo(int layer = 0);
     // The state being blended in; invalid when not in a transition.
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0);
-    bool IsInTransition(int layer = 0);
+    AnimatorStateInfo getNextAnimatorStateInfo(int layer = 0);
+    bool isInTransition(int layer = 0);
 
     void setController(std::shared_ptr<AnimatorController> c) { controller = std::move(c); }
     // Looks up the bones again and takes their current placement as the rest pose.
-    void Rebind();
+    void rebind();
 
     // Runs one animator update of dt seconds (the animator system calls it
     // each frame with the frame's time).

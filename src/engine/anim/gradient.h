@@ -35,7 +35,6 @@ public:
              GradientMode mode = GradientMode::Blend);
 
     Color evaluate(float t) const;
-    Color Evaluate(float t) const { return evaluate(t); }
 
     void setKeys(std::vector<GradientColorKey> colors, std::vector<GradientAlphaKey> alphas);
     const std::vector<GradientColorKey>& colorKeys() const { return colors_; }

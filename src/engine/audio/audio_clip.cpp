@@ -46,15 +46,15 @@ Cache& cache() {
     return c;
 }
 
-constexpr const char* kManifest = "audio/sounds.json";
+constexpr const char* Manifest = "audio/sounds.json";
 
 void readManifest(Cache& c) {
     c.manifestRead = true;
-    if (!Assets::exists(kManifest)) return;
+    if (!Assets::exists(Manifest)) return;
     nlohmann::json doc;
     std::string err;
-    if (!Assets::readJson(kManifest, doc, err) || !doc.is_object()) {
-        Log::error((err.empty() ? std::string(kManifest) + ": not a JSON object of sounds" : err) +
+    if (!Assets::readJson(Manifest, doc, err) || !doc.is_object()) {
+        Log::error((err.empty() ? std::string(Manifest) + ": not a JSON object of sounds" : err) +
                    "; clips are looked up as files");
         return;
     }
@@ -66,7 +66,7 @@ void readManifest(Cache& c) {
     const nlohmann::json& sounds = doc.contains("sounds") && doc["sounds"].is_object() ? doc["sounds"] : doc;
     for (auto it = sounds.begin(); it != sounds.end(); ++it) {
         const auto& v = it.value();
-        std::string where = std::string(kManifest) + ": \"" + it.key() + "\": ";
+        std::string where = std::string(Manifest) + ": \"" + it.key() + "\": ";
         if (!v.is_object() || !v.contains("file")) {
             Log::error(where + "needs a \"file\"");
             continue;
@@ -137,7 +137,7 @@ std::shared_ptr<AudioClip> AudioClip::loadResource(const std::string& name, std:
             }
         }
         if (clip->file.empty()) {
-            err = "no audio clip named \"" + name + "\" (not in " + kManifest + ", no file in audio/)";
+            err = "no audio clip named \"" + name + "\" (not in " + Manifest + ", no file in audio/)";
             return nullptr;
         }
         if (endsWith(clip->file, ".ogg")) clip->kind = AudioKind::Music;

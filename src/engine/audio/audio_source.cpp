@@ -26,14 +26,14 @@ void AudioSource::describe(ClassInfo<AudioSource>& c) {
         .field("outputBus", &AudioSource::outputBus)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute)
-        .operation("Play", &AudioSource::Play)
-        .operation("Stop", &AudioSource::Stop)
-        .operation("Pause", &AudioSource::Pause)
-        .operation("UnPause", &AudioSource::UnPause);
+        .operation("Play", &AudioSource::play)
+        .operation("Stop", &AudioSource::stop)
+        .operation("Pause", &AudioSource::pause)
+        .operation("UnPause", &AudioSource::unPause);
 }
 REGISTER_COMPONENT(AudioSource)
 
-void AudioSource::Play() {
+void AudioSource::play() {
     if (!isActiveAndEnabled()) {
         Log::info("AudioSource on \"" + (gameObject() ? gameObject()->name() : std::string()) +
                   "\": cannot play while disabled");
@@ -46,10 +46,10 @@ void AudioSource::Play() {
     mainVoice_ = m->play(this, clip, false, 1);
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
+void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
     if (!oneShot) {
         Log::error("AudioSource on \"" + (gameObject() ? gameObject()->name() : std::string()) +
-                   "\": PlayOneShot was called without a clip");
+                   "\": playOneShot was called without a clip");
         return;
     }
     if (!isActiveAndEnabled()) {
@@ -60,16 +60,16 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
     if (auto* m = AudioMixer::current()) m->play(this, oneShot, true, volumeScale);
 }
 
-void AudioSource::Stop() {
+void AudioSource::stop() {
     if (auto* m = existingMixer()) m->stopAll(this);
     mainVoice_ = 0;
 }
 
-void AudioSource::Pause() {
+void AudioSource::pause() {
     if (auto* m = existingMixer()) m->setPaused(this, true);
 }
 
-void AudioSource::UnPause() {
+void AudioSource::unPause() {
     if (auto* m = existingMixer()) m->setPaused(this, false);
 }
 
@@ -83,9 +83,9 @@ float AudioSource::time() const {
     return m && mainVoice_ ? m->voiceTime(mainVoice_) : 0.f;
 }
 
-AudioSource* AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, const Vec3& position, float volume) {
+AudioSource* AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& c, const Vec3& position, float volume) {
     if (!c) {
-        Log::error("AudioSource.PlayClipAtPoint was called without a clip");
+        Log::error("AudioSource.playClipAtPoint was called without a clip");
         return nullptr;
     }
     auto* obj = SceneObject::create("One shot audio");
@@ -95,16 +95,16 @@ AudioSource* AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& c, c
     s->spatialBlend = 1;
     s->volume = volume;
     s->destroyWhenDone_ = true;
-    s->Play();
+    s->play();
     return s;
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && clip) Play();
+    if (playOnAwake && clip) play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() { stop(); }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() { stop(); }
 
 }  // namespace eng

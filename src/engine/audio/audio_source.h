@@ -1,7 +1,7 @@
 #pragma once
 // A component that plays clips, at its object's position when spatialBlend > 0.
 //
-// Play() restarts the source's own clip; PlayOneShot() adds a voice that
+// play() restarts the source's own clip; playOneShot() adds a voice that
 // overlaps freely (Stop ends both). Sound runs in real time: the time scale
 // does not slow or pause it. Disabling the component or its object stops it;
 // enabling it plays the clip again when playOnAwake is set.
@@ -31,11 +31,11 @@ public:
     bool playOnAwake = true;
     bool mute = false;
 
-    void Play();
-    void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
-    void Stop();
-    void Pause();
-    void UnPause();
+    void play();
+    void playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
+    void stop();
+    void pause();
+    void unPause();
     // Any voice of this source (own clip or one-shot) playing and not paused.
     bool isPlaying() const;
     // Seconds into the source's own clip (0 when it does not play).
@@ -43,7 +43,7 @@ public:
 
     // Creates an object at `position` that plays the clip once, positionally,
     // and removes itself when the clip has ended.
-    static AudioSource* PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume = 1);
+    static AudioSource* playClipAtPoint(const std::shared_ptr<AudioClip>& clip, const Vec3& position, float volume = 1);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -34,7 +34,7 @@ const HeadlessAudio::Live* HeadlessAudio::find(uint32_t id) const {
 }
 
 void HeadlessAudio::start(const VoiceStart& v) {
-    if (log_.size() >= kMaxRecords) log_.erase(log_.begin(), log_.begin() + static_cast<long>(kMaxRecords / 2));
+    if (log_.size() >= MaxRecords) log_.erase(log_.begin(), log_.begin() + static_cast<long>(MaxRecords / 2));
     PlayedSound s;
     s.clip = v.clip ? v.clip->name : std::string();
     s.source = v.sourceName;

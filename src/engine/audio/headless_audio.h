@@ -55,7 +55,7 @@ public:
     void stop(uint32_t id) override;
 
     // The record keeps at most this many entries; the oldest half goes first.
-    static constexpr size_t kMaxRecords = 20000;
+    static constexpr size_t MaxRecords = 20000;
 
 private:
     std::vector<PlayedSound> log_;

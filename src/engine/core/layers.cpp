@@ -14,7 +14,7 @@ void LayerDefinition::describe(ClassInfo<LayerDefinition>& c) {
 }
 
 namespace {
-constexpr const char* kDataFile = "physics.json";
+constexpr const char* DataFile = "physics.json";
 
 struct LayerTable {
     std::array<std::string, Layers::Count> names;
@@ -42,12 +42,12 @@ void Layers::loadDataNames() {
     t.loaded = true;
     t.loadedFor = Assets::root();
     for (int i = 1; i < Count; ++i) t.names[static_cast<size_t>(i)].clear();
-    if (!Assets::exists(kDataFile)) return;
+    if (!Assets::exists(DataFile)) return;
     std::string text, err;
-    if (!Assets::readText(kDataFile, text, err)) return;  // the physics world reports the file
+    if (!Assets::readText(DataFile, text, err)) return;  // the physics world reports the file
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers")) return;
-    defineAll(doc["layers"], kDataFile);
+    defineAll(doc["layers"], DataFile);
 }
 
 bool Layers::defineAll(const Json& list, const std::string& source) {

@@ -15,9 +15,9 @@ bool keyQuery(KeyCode k, int which) {
 bool validButton(int b) { return b >= 0 && b <= 6; }
 }  // namespace
 
-bool Input::GetKey(KeyCode k) { return keyQuery(k, 0); }
-bool Input::GetKeyDown(KeyCode k) { return keyQuery(k, 1); }
-bool Input::GetKeyUp(KeyCode k) { return keyQuery(k, 2); }
+bool Input::getKey(KeyCode k) { return keyQuery(k, 0); }
+bool Input::getKeyDown(KeyCode k) { return keyQuery(k, 1); }
+bool Input::getKeyUp(KeyCode k) { return keyQuery(k, 2); }
 bool Input::anyKey() {
     auto* s = InputSystem::current();
     return s && s->anyKey();
@@ -26,9 +26,9 @@ bool Input::anyKeyDown() {
     auto* s = InputSystem::current();
     return s && s->anyKeyDown();
 }
-bool Input::GetMouseButton(int b) { return validButton(b) && GetKey(mouseButtonKey(b)); }
-bool Input::GetMouseButtonDown(int b) { return validButton(b) && GetKeyDown(mouseButtonKey(b)); }
-bool Input::GetMouseButtonUp(int b) { return validButton(b) && GetKeyUp(mouseButtonKey(b)); }
+bool Input::getMouseButton(int b) { return validButton(b) && getKey(mouseButtonKey(b)); }
+bool Input::getMouseButtonDown(int b) { return validButton(b) && getKeyDown(mouseButtonKey(b)); }
+bool Input::getMouseButtonUp(int b) { return validButton(b) && getKeyUp(mouseButtonKey(b)); }
 Vec3 Input::mousePosition() {
     auto* s = InputSystem::current();
     if (!s) return {0, 0, 0};
@@ -49,11 +49,11 @@ int Input::touchCount() {
     return s ? static_cast<int>(s->touches().size()) : 0;
 }
 
-Touch Input::GetTouch(int index) {
+Touch Input::getTouch(int index) {
     auto* s = InputSystem::current();
     int n = s ? static_cast<int>(s->touches().size()) : 0;
     if (index < 0 || index >= n) {
-        Log::error("Input.GetTouch: index " + std::to_string(index) + " is out of range (touchCount " +
+        Log::error("Input.getTouch: index " + std::to_string(index) + " is out of range (touchCount " +
                    std::to_string(n) + ")");
         return Touch{};
     }
@@ -66,11 +66,11 @@ const std::vector<Touch>& Input::touches() {
     return s ? s->touches() : none;
 }
 
-float Input::GetAxis(const std::string& name) {
+float Input::getAxis(const std::string& name) {
     auto* s = InputSystem::current();
     return s ? s->axis(name, false) : 0.f;
 }
-float Input::GetAxisRaw(const std::string& name) {
+float Input::getAxisRaw(const std::string& name) {
     auto* s = InputSystem::current();
     return s ? s->axis(name, true) : 0.f;
 }

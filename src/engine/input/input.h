@@ -3,8 +3,8 @@
 // codes too), touches, the mouse, and named axes.
 //
 // Reading (game code):
-//   if (Input::GetKeyDown(KeyCode::Z)) ...        // went down this frame
-//   float h = Input::GetAxis("Horizontal");       // -1 .. 1, smoothed
+//   if (Input::getKeyDown(KeyCode::Z)) ...        // went down this frame
+//   float h = Input::getAxis("Horizontal");       // -1 .. 1, smoothed
 //
 // Feeding (backends, tests, replays): InputFeed::keyDown(KeyCode::Z) and
 // friends queue events; the queue becomes the frame's state at the start of
@@ -42,28 +42,28 @@ struct Touch {
 class Input {
 public:
     // Keys (also mouse buttons Mouse0.. and joystick buttons JoystickButton0..).
-    static bool GetKey(KeyCode k);
-    static bool GetKeyDown(KeyCode k);
-    static bool GetKeyUp(KeyCode k);
+    static bool getKey(KeyCode k);
+    static bool getKeyDown(KeyCode k);
+    static bool getKeyUp(KeyCode k);
     static bool anyKey();
     static bool anyKeyDown();
 
     // Mouse: buttons 0 (left), 1 (right), 2 (middle).
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
+    static bool getMouseButton(int button);
+    static bool getMouseButtonDown(int button);
+    static bool getMouseButtonUp(int button);
     static Vec3 mousePosition();  // pixels, z = 0
     static Vec2 mouseScrollDelta();
     static bool mousePresent();   // a mouse event was ever seen
 
     // Touches, in the order their fingers went down.
     static int touchCount();
-    static Touch GetTouch(int index);  // out of range: logged, a default touch
+    static Touch getTouch(int index);  // out of range: logged, a default touch
     static const std::vector<Touch>& touches();
 
     // Named axes. Unknown names read 0 and are reported once.
-    static float GetAxis(const std::string& name);
-    static float GetAxisRaw(const std::string& name);
+    static float getAxis(const std::string& name);
+    static float getAxisRaw(const std::string& name);
     // Stable number of an axis name (feeding by number avoids name lookups).
     static int axisId(const std::string& name);
     static const std::string& axisName(int id);

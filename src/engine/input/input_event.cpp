@@ -13,7 +13,7 @@ struct TypeName {
     InputEvent::Type type;
     const char* name;
 };
-constexpr TypeName kTypeNames[] = {
+constexpr TypeName TypeNames[] = {
     {InputEvent::Type::KeyDown, "KeyDown"},
     {InputEvent::Type::KeyUp, "KeyUp"},
     {InputEvent::Type::TouchBegin, "TouchBegin"},
@@ -69,7 +69,7 @@ bool InputEvent::hasFinitePosition() const {
 
 Json InputEvent::toJson() const {
     Json j;
-    for (auto& tn : kTypeNames)
+    for (auto& tn : TypeNames)
         if (tn.type == type) j["t"] = tn.name;
     switch (type) {
         case Type::KeyDown:
@@ -109,7 +109,7 @@ bool InputEvent::fromJson(const Json& j, InputEvent& out, std::string& err) {
     }
     std::string t = j["t"].get<std::string>();
     bool found = false;
-    for (auto& tn : kTypeNames)
+    for (auto& tn : TypeNames)
         if (t == tn.name) {
             out = InputEvent{};
             out.type = tn.type;
@@ -136,14 +136,14 @@ bool InputEvent::fromJson(const Json& j, InputEvent& out, std::string& err) {
         }
         return true;
     };
-    constexpr double kIntMax = 2147483647.0, kIntMin = -2147483648.0;
+    constexpr double IntMax = 2147483647.0, IntMin = -2147483648.0;
     double v = 0;
     switch (out.type) {
         case Type::KeyDown:
         case Type::KeyUp:
         case Type::VirtualDown:
         case Type::VirtualUp:
-            if (!whole("code", kIntMin, kIntMax, v)) return false;
+            if (!whole("code", IntMin, IntMax, v)) return false;
             out.code = static_cast<int>(v);
             if (!isValidKeyCode(out.code)) {
                 err = "key code " + std::to_string(out.code) + " is not a key";
@@ -159,7 +159,7 @@ bool InputEvent::fromJson(const Json& j, InputEvent& out, std::string& err) {
         case Type::TouchMove:
         case Type::TouchEnd:
         case Type::TouchCancel:
-            if (!whole("finger", kIntMin, kIntMax, v)) return false;
+            if (!whole("finger", IntMin, IntMax, v)) return false;
             out.code = static_cast<int>(v);
             return out.type == Type::TouchCancel ? (j.contains("pos") ? pos() : true) : pos();
         case Type::MouseMove:

@@ -256,10 +256,10 @@ void InputSystem::defer(const InputEvent& e) {
         }
         ++deferredCount_[e.code];
     }
-    if (carry_.size() >= kMaxBacklog) {
+    if (carry_.size() >= MaxBacklog) {
         if (!backlogReported_) {
             backlogReported_ = true;
-            Log::error("Input: more than " + std::to_string(kMaxBacklog) +
+            Log::error("Input: more than " + std::to_string(MaxBacklog) +
                        " events wait for a later frame; the oldest are dropped");
         }
         carry_.erase(carry_.begin());
@@ -369,7 +369,7 @@ bool InputSystem::apply(const InputEvent& e) {
                 slots_[static_cast<size_t>(e.code)]->fed = std::clamp(e.value, -1.f, 1.f);
             return true;
         case T::FocusLost: {
-            for (int c = 1; c < kKeyCodeLimit; ++c) {
+            for (int c = 1; c < KeyCodeLimit; ++c) {
                 if (!physical_[c]) continue;
                 InputEvent up;
                 up.type = T::KeyUp;

@@ -56,7 +56,7 @@ public:
     void setRecorder(InputFeed::Recorder r) { recorder_ = std::move(r); }
 
 private:
-    static bool valid(int code) { return code > 0 && code < kKeyCodeLimit; }
+    static bool valid(int code) { return code > 0 && code < KeyCodeLimit; }
     void applyKey(const InputEvent& e);
     void applyTouch(const InputEvent& e);
     bool apply(const InputEvent& e);  // false: deferred to the next frame
@@ -85,8 +85,8 @@ private:
 
     std::vector<InputEvent> queue_, carry_, work_;
 
-    std::array<uint8_t, kKeyCodeLimit> held_{}, down_{}, up_{}, physical_{}, deferred_{}, deferredCount_{};
-    static constexpr size_t kMaxBacklog = 256;
+    std::array<uint8_t, KeyCodeLimit> held_{}, down_{}, up_{}, physical_{}, deferred_{}, deferredCount_{};
+    static constexpr size_t MaxBacklog = 256;
     bool backlogReported_ = false;
     int heldCount_ = 0;
     bool anyDown_ = false;

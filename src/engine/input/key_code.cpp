@@ -14,7 +14,7 @@ struct Named {
     const char* classic;  // classic lower-case name, or nullptr
 };
 
-constexpr Named kFixed[] = {
+constexpr Named Fixed[] = {
     {8, "Backspace", "backspace"},
     {9, "Tab", "tab"},
     {12, "Clear", "clear"},
@@ -95,11 +95,11 @@ constexpr Named kFixed[] = {
 // Every name of every code, built once: enumerator names for the ranges
 // (letters, digits, keypad, F keys, mouse and joystick buttons) are generated.
 struct Tables {
-    std::array<std::string, kKeyCodeLimit> name;
-    std::array<std::string, kKeyCodeLimit> classic;
+    std::array<std::string, KeyCodeLimit> name;
+    std::array<std::string, KeyCodeLimit> classic;
 
     Tables() {
-        for (const auto& n : kFixed) {
+        for (const auto& n : Fixed) {
             name[n.code] = n.name;
             if (n.classic) classic[n.code] = n.classic;
         }
@@ -162,7 +162,7 @@ bool keyCodeFromName(const std::string& text, KeyCode& out) {
         return true;
     }
     const auto& t = tables();
-    for (int c = 1; c < kKeyCodeLimit; ++c) {
+    for (int c = 1; c < KeyCodeLimit; ++c) {
         if (!t.name[c].empty() && t.name[c] == text) {
             out = static_cast<KeyCode>(c);
             return true;
@@ -171,7 +171,7 @@ bool keyCodeFromName(const std::string& text, KeyCode& out) {
     // Classic names are lower case; accept them in any case ("Left", "SPACE").
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    for (int c = 1; c < kKeyCodeLimit; ++c) {
+    for (int c = 1; c < KeyCodeLimit; ++c) {
         if (!t.classic[c].empty() && t.classic[c] == lower) {
             out = static_cast<KeyCode>(c);
             return true;

@@ -97,9 +97,9 @@ enum class KeyCode : int {
 };
 
 // Codes below this bound are valid key codes (the table is dense enough for arrays).
-inline constexpr int kKeyCodeLimit = 350;
+inline constexpr int KeyCodeLimit = 350;
 
-inline bool isValidKeyCode(int code) { return code > 0 && code < kKeyCodeLimit; }
+inline bool isValidKeyCode(int code) { return code > 0 && code < KeyCodeLimit; }
 inline KeyCode mouseButtonKey(int button) { return static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button); }
 inline KeyCode joystickButtonKey(int button) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + button);

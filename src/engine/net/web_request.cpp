@@ -141,7 +141,7 @@ bool WebRequest::urlAllowed(const std::string& url, std::string& why) {
     return ok;
 }
 
-std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, float timeoutSeconds, size_t maxReplyBytes) {
+std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeoutSeconds, size_t maxReplyBytes) {
     initCurlOnce();
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->url_ = url;

@@ -38,7 +38,7 @@ public:
 
     // Starts a GET. A URL the rules refuse gives a request that is already
     // done with a NetworkError.
-    static std::shared_ptr<WebRequest> Get(const std::string& url, float timeoutSeconds,
+    static std::shared_ptr<WebRequest> get(const std::string& url, float timeoutSeconds,
                                            size_t maxReplyBytes = DefaultMaxReplyBytes);
 
     // Whether `url` may be requested at all; false with the reason.

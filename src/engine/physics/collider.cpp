@@ -13,10 +13,10 @@
 namespace eng {
 
 namespace {
-constexpr float kMinSize = 1e-4f;
+constexpr float MinSize = 1e-4f;
 // The largest size or offset data may give: far beyond any level, far below
 // what makes the physics world lose its precision.
-constexpr float kMaxExtent = 1e4f;
+constexpr float MaxExtent = 1e4f;
 
 // Readers for sizes in data: a negative or non-finite size fails the load.
 template <class T>
@@ -24,7 +24,7 @@ std::function<bool(T&, const Json&, LoadContext&, std::string&)> sizeReader(floa
     return [m](T& o, const Json& j, LoadContext& ctx, std::string& err) {
         float v = 0;
         if (!readValue(v, j, ctx, err)) return false;
-        if (!(v >= 0 && v <= kMaxExtent)) return err = limitError(0, kMaxExtent, j), false;
+        if (!(v >= 0 && v <= MaxExtent)) return err = limitError(0, MaxExtent, j), false;
         o.*m = v;
         return true;
     };
@@ -58,7 +58,7 @@ Bounds boxBounds(const Mat4& m, const Vec3& localCenter, const Vec3& h) {
 // ---- Collider -------------------------------------------------------------------
 void Collider::describe(ClassInfo<Collider>& c) {
     c.field("isTrigger", &Collider::isTrigger_)
-        .field("center", &Collider::center_, -kMaxExtent, kMaxExtent)
+        .field("center", &Collider::center_, -MaxExtent, MaxExtent)
         .field("friction", sizeReader<Collider>(&Collider::friction_))
         .field("bounciness", sizeReader<Collider>(&Collider::bounciness_));
 }
@@ -121,9 +121,9 @@ Rigidbody* Collider::attachedRigidbody() const {
 Vec3 Collider::worldCenter() const { return transform().transformPoint(center_); }
 
 float Collider::checkedSize(float v, const char* what) const {
-    if (std::isfinite(v) && v >= kMinSize) return v;
+    if (std::isfinite(v) && v >= MinSize) return v;
     if (!std::isfinite(v) || v < 0) Log::error(describeOwner(*this) + ": " + what + " is not a size; using a tiny one");
-    return kMinSize;
+    return MinSize;
 }
 
 // ---- BoxCollider ------------------------------------------------------------------
@@ -131,7 +131,7 @@ void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
     c.inherit<Collider>().field("size", [](BoxCollider& o, const Json& j, LoadContext& ctx, std::string& err) {
         Vec3 v;
         if (!readValue(v, j, ctx, err)) return false;
-        if (!withinLimits(v, 0, kMaxExtent)) return err = limitError(0, kMaxExtent, j), false;
+        if (!withinLimits(v, 0, MaxExtent)) return err = limitError(0, MaxExtent, j), false;
         o.size_ = v;
         return true;
     });
@@ -235,7 +235,7 @@ btCollisionShape* CapsuleCollider::createShape(const Vec3& scale) const {
     Vec3 s = absScale(scale);
     float r = checkedSize(radius_ * std::max(s.x, s.z), "radius");
     float straight = height_ * s.y - 2.f * r;
-    if (straight <= kMinSize) return new btSphereShape(r);
+    if (straight <= MinSize) return new btSphereShape(r);
     return new btCapsuleShape(r, straight);
 }
 

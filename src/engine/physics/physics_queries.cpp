@@ -37,7 +37,7 @@ bool prepareRay(const Vec3& origin, const Vec3& direction, float maxDistance, Ve
         return false;
     }
     if (maxDistance <= 0) return false;
-    dist = std::min(maxDistance, kLongRay);
+    dist = std::min(maxDistance, LongRay);
     dir = direction / len;
     return true;
 }
@@ -390,7 +390,7 @@ void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mas
         return;
     }
     syncForQuery();
-    btSphereShape shape(std::max(radius, kMinQuerySize));
+    btSphereShape shape(std::max(radius, MinQuerySize));
     runOverlap(shape, bt::pose(center, Quat(1, 0, 0, 0)), mask, q, firstOnly, out);
 }
 
@@ -403,7 +403,7 @@ void PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents, const
         return;
     }
     syncForQuery();
-    Vec3 h = glm::max(halfExtents, Vec3(kMinQuerySize));
+    Vec3 h = glm::max(halfExtents, Vec3(MinQuerySize));
     btBoxShape shape(bt::vec(h));
     shape.setMargin(std::min(0.01f, std::min({h.x, h.y, h.z}) * 0.25f));
     float ql = glm::length(rotation);
@@ -419,10 +419,10 @@ void PhysicsWorld::overlapCapsule(const Vec3& p0, const Vec3& p1, float radius, 
         return;
     }
     syncForQuery();
-    float r = std::max(radius, kMinQuerySize);
+    float r = std::max(radius, MinQuerySize);
     Vec3 d = p1 - p0;
     float len = glm::length(d);
-    if (len < kMinQuerySize) {
+    if (len < MinQuerySize) {
         btSphereShape shape(r);
         runOverlap(shape, bt::pose((p0 + p1) * 0.5f, Quat(1, 0, 0, 0)), mask, q, firstOnly, out);
         return;

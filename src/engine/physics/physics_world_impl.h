@@ -18,10 +18,10 @@ namespace eng::physics_detail {
 
 // A pair counts as touching from this separation down (Bullet keeps contact
 // points a little beyond touching; those hold a pair but do not start one).
-inline constexpr float kTouch = 1e-3f;
+inline constexpr float TouchDistance = 1e-3f;
 // Longest ray cast (an infinite or huge length is cut to this; no level is this big).
-inline constexpr float kLongRay = 1e4f;
-inline constexpr float kMinQuerySize = 1e-5f;
+inline constexpr float LongRay = 1e4f;
+inline constexpr float MinQuerySize = 1e-5f;
 
 inline const BodyLink* linkOf(const btCollisionObject* o) { return static_cast<const BodyLink*>(o->getUserPointer()); }
 
@@ -109,7 +109,7 @@ struct PhysicsWorld::Impl {
         bool trigger;
         // Touching: overlapping, or pushed apart by the solver in this step
         // (which stops a fast body just short of contact).
-        bool touching() const { return minDistance <= kTouch || (!trigger && maxImpulse > 0); }
+        bool touching() const { return minDistance <= TouchDistance || (!trigger && maxImpulse > 0); }
     };
     std::vector<Pair> pairs;  // pairs touching after the last step, by key
     std::vector<Pair> current, next;

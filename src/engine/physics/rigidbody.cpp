@@ -16,7 +16,7 @@ struct ConstraintName {
     const char* name;
     int bits;
 };
-constexpr ConstraintName kConstraintNames[] = {
+constexpr ConstraintName ConstraintNames[] = {
     {"None", RigidbodyConstraints::None},
     {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
     {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
@@ -38,7 +38,7 @@ bool constraintBits(const Json& j, int& out, std::string& err) {
             return true;
         }
         if (e.is_string()) {
-            for (auto& n : kConstraintNames)
+            for (auto& n : ConstraintNames)
                 if (e.get<std::string>() == n.name) return bits |= n.bits, true;
             return err = "unknown constraint \"" + e.get<std::string>() + "\"", false;
         }
@@ -66,8 +66,8 @@ void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
                 float m = 0;
                 if (!readValue(m, j, ctx, err)) return false;
                 // Up to a loaded lorry: a larger mass only overflows the solver.
-                constexpr float kMaxMass = 1e5f;
-                if (!(m > 0 && m <= kMaxMass))
+                constexpr float MaxMass = 1e5f;
+                if (!(m > 0 && m <= MaxMass))
                     return err = "expected a mass above 0 and at most 100000, got " + jsonShort(j), false;
                 o.mass_ = m;
                 return true;
@@ -242,9 +242,9 @@ void Rigidbody::setRotation(const Quat& q) {
     teleport_ = true;
 }
 
-void Rigidbody::MovePosition(const Vec3& p) {
+void Rigidbody::movePosition(const Vec3& p) {
     if (!bt::finite(p)) {
-        Log::error(owner(*this) + ": MovePosition target is not finite; ignored");
+        Log::error(owner(*this) + ": movePosition target is not finite; ignored");
         return;
     }
     if (!world_) {
@@ -255,9 +255,9 @@ void Rigidbody::MovePosition(const Vec3& p) {
     hasMovePos_ = true;
 }
 
-void Rigidbody::MoveRotation(const Quat& q) {
+void Rigidbody::moveRotation(const Quat& q) {
     if (!bt::finite(q)) {
-        Log::error(owner(*this) + ": MoveRotation target is not finite; ignored");
+        Log::error(owner(*this) + ": moveRotation target is not finite; ignored");
         return;
     }
     if (!world_) {
@@ -268,7 +268,7 @@ void Rigidbody::MoveRotation(const Quat& q) {
     hasMoveRot_ = true;
 }
 
-void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
+void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
     if (!bt::finite(f)) {
         Log::error(owner(*this) + ": force is not finite; ignored");
         return;
@@ -293,11 +293,11 @@ void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
 
 bool Rigidbody::isSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
 
-void Rigidbody::WakeUp() {
+void Rigidbody::wakeUp() {
     if (body_) wake(body_.get(), allowSleep_);
 }
 
-void Rigidbody::Sleep() {
+void Rigidbody::sleep() {
     if (!body_ || isKinematic_) return;
     body_->setLinearVelocity(btVector3(0, 0, 0));
     body_->setAngularVelocity(btVector3(0, 0, 0));

@@ -1,7 +1,7 @@
 #pragma once
 // A physics body. Dynamic bodies are moved by the simulation and write their
 // pose to the transform after each step; kinematic bodies follow their
-// transform (or MovePosition) and push dynamic ones. Bodies never sleep
+// transform (or movePosition) and push dynamic ones. Bodies never sleep
 // unless allowSleep is set, so a velocity written by game code always acts.
 #include <memory>
 #include <vector>
@@ -77,14 +77,14 @@ public:
     void setRotation(const Quat& q);
     // Moves to the target during the next step; a kinematic body pushes
     // what lies in its way, a dynamic one is placed there.
-    void MovePosition(const Vec3& p);
-    void MoveRotation(const Quat& q);
+    void movePosition(const Vec3& p);
+    void moveRotation(const Quat& q);
 
-    void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);
+    void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
 
     bool isSleeping() const;
-    void WakeUp();
-    void Sleep();
+    void wakeUp();
+    void sleep();
 
     // Colliders that make up this body's shape (solid colliders only).
     const std::vector<Collider*>& colliders() const { return solids_; }

@@ -53,14 +53,14 @@ void appendLine(const AnalyticsEvent& e) {
 }
 }  // namespace
 
-void Analytics::StartTracking() {
+void Analytics::startTracking() {
     if (state().tracking) return;
     state().tracking = true;
-    SendEvent("start", "", "", 0);
+    sendEvent("start", "", "", 0);
 }
 bool Analytics::isTracking() { return state().tracking; }
 
-void Analytics::SendEvent(const std::string& category, const std::string& action, const std::string& label,
+void Analytics::sendEvent(const std::string& category, const std::string& action, const std::string& label,
                           int64_t value, bool addLevelName) {
     AnalyticsEvent e{category, action, label, value, ""};
     if (addLevelName)

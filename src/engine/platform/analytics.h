@@ -23,9 +23,9 @@ public:
     using Sink = std::function<void(const AnalyticsEvent&)>;
 
     // The first call of a run sends the hit "start" (the session begins).
-    static void StartTracking();
+    static void startTracking();
     static bool isTracking();
-    static void SendEvent(const std::string& category, const std::string& action, const std::string& label,
+    static void sendEvent(const std::string& category, const std::string& action, const std::string& label,
                           int64_t value, bool addLevelName = false);
 
     // Replaces the file sink; an empty sink restores it.

@@ -221,7 +221,7 @@ void SimulatedSdkScreen::Update() {
     // goes by itself and leaves the keys to the game.
     auto pressed = [](std::initializer_list<KeyCode> keys) {
         for (KeyCode k : keys)
-            if (Input::GetKeyDown(k)) return true;
+            if (Input::getKeyDown(k)) return true;
         return false;
     };
     const bool back = pressed({KeyCode::Escape, KeyCode::JoystickButton1});

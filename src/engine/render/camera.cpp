@@ -156,7 +156,7 @@ Mat4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(safeFov(*this) * math::Deg2Rad, a, n, f);
 }
 
-Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
     Vec4 cam = worldToCameraMatrix() * Vec4(world, 1);
     Vec4 clip = projectionMatrix() * cam;
     float w = clip.w;
@@ -164,30 +164,30 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     return {(clip.x / w + 1) * 0.5f, (clip.y / w + 1) * 0.5f, cam.z};
 }
 
-Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
+Vec3 Camera::viewportToScreenPoint(const Vec3& v) const {
     Vec4 r = pixelRect();
     return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
-Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
+Vec3 Camera::screenToViewportPoint(const Vec3& s) const {
     Vec4 r = pixelRect();
     return {r.z != 0 ? (s.x - r.x) / r.z : 0.f, r.w != 0 ? (s.y - r.y) / r.w : 0.f, s.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
 
-Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
+Vec3 Camera::viewportToWorldPoint(const Vec3& v) const {
     float halfH = orthographic ? orthographicSize : std::tan(safeFov(*this) * 0.5f * math::Deg2Rad) * v.z;
     float halfW = halfH * aspect();
     Vec3 local((v.x * 2 - 1) * halfW, (v.y * 2 - 1) * halfH, v.z);
     return transform().position() + transform().rotation() * local;
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+Vec3 Camera::screenToWorldPoint(const Vec3& s) const { return viewportToWorldPoint(screenToViewportPoint(s)); }
 
-Ray Camera::ViewportPointToRay(const Vec3& v) const {
+Ray Camera::viewportPointToRay(const Vec3& v) const {
     Ray r;
-    r.origin = ViewportToWorldPoint({v.x, v.y, safeNear(*this)});
+    r.origin = viewportToWorldPoint({v.x, v.y, safeNear(*this)});
     if (orthographic) {
         r.direction = transform().rotation() * Vec3(0, 0, 1);
     } else {
@@ -198,7 +198,7 @@ Ray Camera::ViewportPointToRay(const Vec3& v) const {
     return r;
 }
 
-Ray Camera::ScreenPointToRay(const Vec3& s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+Ray Camera::screenPointToRay(const Vec3& s) const { return viewportPointToRay(screenToViewportPoint(s)); }
 
 ImageEffect& Camera::addImageEffect(const std::string& shader) {
     if (ImageEffect* e = findImageEffect(shader)) return *e;
@@ -217,7 +217,7 @@ bool Camera::removeImageEffect(const std::string& shader) {
     return std::erase_if(imageEffects, [&](const ImageEffect& e) { return e.shader == shader; }) > 0;
 }
 
-void Camera::CopyFrom(const Camera& o) {
+void Camera::copyFrom(const Camera& o) {
     fieldOfView = o.fieldOfView;
     nearClipPlane = o.nearClipPlane;
     farClipPlane = o.farClipPlane;

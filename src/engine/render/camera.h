@@ -57,22 +57,22 @@ public:
     Mat4 cameraToWorldMatrix() const;
     Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
-    Vec3 WorldToViewportPoint(const Vec3& world) const;
-    Vec3 WorldToScreenPoint(const Vec3& world) const;
-    Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
-    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
-    Vec3 ScreenToViewportPoint(const Vec3& screen) const;
-    Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
+    Vec3 worldToViewportPoint(const Vec3& world) const;
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+    Vec3 viewportToWorldPoint(const Vec3& viewport) const;
+    Vec3 screenToWorldPoint(const Vec3& screen) const;
+    Vec3 screenToViewportPoint(const Vec3& screen) const;
+    Vec3 viewportToScreenPoint(const Vec3& viewport) const;
     // From the near plane through the point.
-    Ray ViewportPointToRay(const Vec3& viewport) const;
-    Ray ScreenPointToRay(const Vec3& screen) const;
+    Ray viewportPointToRay(const Vec3& viewport) const;
+    Ray screenPointToRay(const Vec3& screen) const;
 
     ImageEffect& addImageEffect(const std::string& shader);  // the existing one when present
     ImageEffect* findImageEffect(const std::string& shader);
     bool removeImageEffect(const std::string& shader);
 
     // Takes every setting of another camera (not its placement).
-    void CopyFrom(const Camera& other);
+    void copyFrom(const Camera& other);
 
     void OnEnable() override;
     void OnDisable() override;

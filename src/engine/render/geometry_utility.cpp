@@ -4,7 +4,7 @@
 
 namespace eng {
 
-std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Mat4& m) {
+std::array<Plane, 6> GeometryUtility::calculateFrustumPlanes(const Mat4& m) {
     auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
     Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
     const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
@@ -18,11 +18,11 @@ std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Mat4& m) {
     return out;
 }
 
-std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Camera& camera) {
-    return CalculateFrustumPlanes(camera.viewProjectionMatrix());
+std::array<Plane, 6> GeometryUtility::calculateFrustumPlanes(const Camera& camera) {
+    return calculateFrustumPlanes(camera.viewProjectionMatrix());
 }
 
-bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& b) {
+bool GeometryUtility::testPlanesAabb(const std::array<Plane, 6>& planes, const Bounds& b) {
     for (const Plane& p : planes) {
         // The corner furthest along the normal; if even it is behind, the box is out.
         Vec3 far = b.center + Vec3(p.normal.x >= 0 ? b.extents.x : -b.extents.x,
@@ -33,7 +33,7 @@ bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const B
     return true;
 }
 
-bool GeometryUtility::TestPlanesSphere(const std::array<Plane, 6>& planes, const Vec3& c, float radius) {
+bool GeometryUtility::testPlanesSphere(const std::array<Plane, 6>& planes, const Vec3& c, float radius) {
     for (const Plane& p : planes)
         if (p.getDistanceToPoint(c) < -radius) return false;
     return true;

@@ -100,7 +100,7 @@ void SizeOverLifetimeModule::describe(ClassInfo<SizeOverLifetimeModule>& c) {
 
 // ---- triggers ---------------------------------------------------------------------
 
-void TriggerModule::SetCollider(int index, Collider* c) {
+void TriggerModule::setCollider(int index, Collider* c) {
     if (index < 0 || index >= MaxColliders) {
         Log::error("ParticleSystem trigger: collider index " + std::to_string(index) + " is outside 0.." +
                    std::to_string(MaxColliders - 1));
@@ -110,7 +110,7 @@ void TriggerModule::SetCollider(int index, Collider* c) {
     colliders_[static_cast<size_t>(index)] = c;
 }
 
-Collider* TriggerModule::GetCollider(int index) const {
+Collider* TriggerModule::getCollider(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= colliders_.size()) return nullptr;
     return colliders_[static_cast<size_t>(index)].get();
 }
@@ -168,9 +168,9 @@ Vec3 gravity() {
     return {0, -9.81f, 0};
 }
 
-constexpr float kMinDuration = 0.05f;
-constexpr double kMaxCyclesPerStep = 1000;  // loops one step emits at most
-constexpr double kMaxSimulateSteps = 10000;  // fixed steps one Simulate takes at most (200 s)
+constexpr float MinDuration = 0.05f;
+constexpr double MaxCyclesPerStep = 1000;  // loops one step emits at most
+constexpr double MaxSimulateSteps = 10000;  // fixed steps one simulate takes at most (200 s)
 
 }  // namespace
 
@@ -238,7 +238,7 @@ void eachBelow(const SceneObject* o, F&& f) {
 
 void ParticleSystem::OnEnable() {
     if (auto* s = systems(true)) s->add(this);
-    if (playOnAwake) Play(false);
+    if (playOnAwake) play(false);
 }
 
 void ParticleSystem::OnDisable() {
@@ -260,42 +260,42 @@ void ParticleSystem::restart() {
     if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1000)));
 }
 
-void ParticleSystem::Play(bool withChildren) {
+void ParticleSystem::play(bool withChildren) {
     if (state_ == State::Paused) {
         state_ = State::Playing;
     } else if (state_ == State::Stopped || !emitting_) {
         restart();
         state_ = State::Playing;
     }
-    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.Play(false); });
+    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.play(false); });
 }
 
-void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    if (withChildren) eachBelow(gameObject(), [&](ParticleSystem& p) { p.Stop(false, behavior); });
+void ParticleSystem::stop(bool withChildren, ParticleSystemStopBehavior behavior) {
+    if (withChildren) eachBelow(gameObject(), [&](ParticleSystem& p) { p.stop(false, behavior); });
     emitting_ = false;
     if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) particles_.clear();
     if (state_ != State::Stopped && particles_.empty()) finish();
 }
 
-void ParticleSystem::Pause(bool withChildren) {
+void ParticleSystem::pause(bool withChildren) {
     if (state_ == State::Playing) state_ = State::Paused;
-    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.Pause(false); });
+    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.pause(false); });
 }
 
-void ParticleSystem::Clear(bool withChildren) {
+void ParticleSystem::clear(bool withChildren) {
     particles_.clear();
-    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.Clear(false); });
+    if (withChildren) eachBelow(gameObject(), [](ParticleSystem& p) { p.clear(false); });
 }
 
-bool ParticleSystem::IsAlive(bool withChildren) const {
+bool ParticleSystem::isAlive(bool withChildren) const {
     bool alive = (state_ != State::Stopped && emitting_) || !particles_.empty();
     if (alive || !withChildren || !gameObject()) return alive;
-    return anyBelow(gameObject(), [](ParticleSystem& p) { return p.IsAlive(false); });
+    return anyBelow(gameObject(), [](ParticleSystem& p) { return p.isAlive(false); });
 }
 
-void ParticleSystem::Simulate(float t, bool withChildren, bool restartIt, bool fixedTimeStep) {
+void ParticleSystem::simulate(float t, bool withChildren, bool restartIt, bool fixedTimeStep) {
     if (!std::isfinite(t) || t < 0) {
-        Log::error("ParticleSystem on \"" + gameObject()->name() + "\": Simulate needs a time of 0 or more");
+        Log::error("ParticleSystem on \"" + gameObject()->name() + "\": simulate needs a time of 0 or more");
         return;
     }
     if (restartIt) {
@@ -311,13 +311,13 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restartIt, bool f
     if (fixedTimeStep) {
         constexpr float stepLength = Time::fixedDeltaTime;
         // Counted in doubles: a float carry of many seconds would no longer
-        // shrink by one step. Beyond kMaxSimulateSteps the earlier time is
+        // shrink by one step. Beyond MaxSimulateSteps the earlier time is
         // taken in one variable step, then the last steps are fixed.
         double carry = static_cast<double>(simulateCarry_) + t;
         double steps = std::floor((carry + 1e-5) / stepLength);
-        if (steps > kMaxSimulateSteps) {
-            step(static_cast<float>((steps - kMaxSimulateSteps) * stepLength));
-            steps = kMaxSimulateSteps;
+        if (steps > MaxSimulateSteps) {
+            step(static_cast<float>((steps - MaxSimulateSteps) * stepLength));
+            steps = MaxSimulateSteps;
             carry = steps * stepLength + std::fmod(carry, static_cast<double>(stepLength));
         }
         for (long i = 0; i < static_cast<long>(steps) && state_ == State::Playing; ++i) {
@@ -329,7 +329,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restartIt, bool f
         step(t);
     }
     if (state_ == State::Playing) state_ = State::Paused;
-    if (withChildren) eachBelow(gameObject(), [&](ParticleSystem& p) { p.Simulate(t, false, restartIt, fixedTimeStep); });
+    if (withChildren) eachBelow(gameObject(), [&](ParticleSystem& p) { p.simulate(t, false, restartIt, fixedTimeStep); });
 }
 
 void ParticleSystem::frameUpdate(float gameDt, float unscaledDt) {
@@ -373,11 +373,11 @@ void ParticleSystem::integrate(float dt) {
 }
 
 void ParticleSystem::emitOver(float dt) {
-    float cycle = std::max(duration, kMinDuration);
+    float cycle = std::max(duration, MinDuration);
     // A step over many loops emits only its last ones: everything they emit
     // is fresh at the end of the step, and the limit would drop the rest.
-    if (looping && dt > cycle * kMaxCyclesPerStep) {
-        double skip = std::floor(static_cast<double>(dt) / cycle) - kMaxCyclesPerStep;
+    if (looping && dt > cycle * MaxCyclesPerStep) {
+        double skip = std::floor(static_cast<double>(dt) / cycle) - MaxCyclesPerStep;
         dt = static_cast<float>(static_cast<double>(dt) - skip * cycle);
     }
     while (dt > 0 && emitting_) {
@@ -422,7 +422,7 @@ void ParticleSystem::emitOver(float dt) {
     }
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::emit(int count) {
     if (!gameObject() || count <= 0) return;
     // Particles emitted by hand move on even when the system was stopped.
     if (state_ == State::Stopped) {
@@ -566,23 +566,23 @@ void ParticleSystem::finish() {
     }
 }
 
-int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+int ParticleSystem::getParticles(std::vector<Particle>& out) const {
     out.assign(particles_.begin(), particles_.end());
     return static_cast<int>(out.size());
 }
 
-int ParticleSystem::GetParticles(Particle* out, int capacity) const {
+int ParticleSystem::getParticles(Particle* out, int capacity) const {
     int n = std::min(capacity, static_cast<int>(particles_.size()));
     if (!out || n <= 0) return 0;
     std::copy(particles_.begin(), particles_.begin() + n, out);
     return n;
 }
 
-void ParticleSystem::SetParticles(const std::vector<Particle>& in) {
-    SetParticles(in.data(), static_cast<int>(in.size()));
+void ParticleSystem::setParticles(const std::vector<Particle>& in) {
+    setParticles(in.data(), static_cast<int>(in.size()));
 }
 
-void ParticleSystem::SetParticles(const Particle* in, int count) {
+void ParticleSystem::setParticles(const Particle* in, int count) {
     count = std::clamp(count, 0, std::max(0, maxParticles));
     if (!in) count = 0;
     particles_.assign(in, in + count);

@@ -128,8 +128,8 @@ public:
     bool enabled = true;
     std::function<void(int particleIndex, Collider* collider)> onEnter;
 
-    void SetCollider(int index, Collider* c);  // grows the list; nullptr clears the slot
-    Collider* GetCollider(int index) const;    // nullptr when empty or destroyed
+    void setCollider(int index, Collider* c);  // grows the list; nullptr clears the slot
+    Collider* getCollider(int index) const;    // nullptr when empty or destroyed
     int colliderCount() const { return static_cast<int>(colliders_.size()); }
     static constexpr int MaxColliders = 32;
 
@@ -175,13 +175,13 @@ public:
     std::string texture;
     ParticleBlend blend = ParticleBlend::Additive;
 
-    void Play(bool withChildren = true);
-    void Stop(bool withChildren = true,
+    void play(bool withChildren = true);
+    void stop(bool withChildren = true,
               ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
-    void Pause(bool withChildren = true);
-    void Clear(bool withChildren = true);
+    void pause(bool withChildren = true);
+    void clear(bool withChildren = true);
     // Emitting or holding particles (this system, and its descendants when asked).
-    bool IsAlive(bool withChildren = true) const;
+    bool isAlive(bool withChildren = true) const;
     bool isPlaying() const { return state_ == State::Playing; }
     bool isPaused() const { return state_ == State::Paused; }
     bool isStopped() const { return state_ == State::Stopped; }
@@ -189,9 +189,9 @@ public:
     // Advances by t seconds now (in steps of the physics step with
     // fixedTimeStep, carrying the remainder) and leaves the system paused;
     // restart begins from scratch, otherwise it continues from where it is.
-    void Simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = true);
+    void simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = true);
     // Emits count particles at once (within the limit).
-    void Emit(int count);
+    void emit(int count);
 
     // Seconds into the current cycle.
     float time() const { return time_; }
@@ -199,12 +199,12 @@ public:
     // The live particles (read only; the renderer draws these).
     const std::vector<Particle>& particles() const { return particles_; }
     // Copies the live particles; returns how many.
-    int GetParticles(std::vector<Particle>& out) const;
-    int GetParticles(Particle* out, int capacity) const;
+    int getParticles(std::vector<Particle>& out) const;
+    int getParticles(Particle* out, int capacity) const;
     // Replaces the live particles (at most maxParticles); a particle with no
     // remaining lifetime dies in the next step.
-    void SetParticles(const std::vector<Particle>& in);
-    void SetParticles(const Particle* in, int count);
+    void setParticles(const std::vector<Particle>& in);
+    void setParticles(const Particle* in, int count);
 
     Vec3 worldPosition(const Particle& p) const;
     float currentSize(const Particle& p) const;

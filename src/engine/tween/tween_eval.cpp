@@ -7,7 +7,7 @@
 namespace eng::tween_detail {
 
 namespace {
-constexpr int kMaxCyclesPerStep = 1000;
+constexpr int MaxCyclesPerStep = 1000;
 
 
 bool targetsAlive(const Core& c) {
@@ -100,7 +100,7 @@ void driveSequence(Core& s, int cycle, double timeInPass) {
         s.sorted = true;
     }
     // Passes finished since the last step: play each to its end, then rewind.
-    for (int guard = 0; s.lastCycle < cycle && guard < kMaxCyclesPerStep; ++guard) {
+    for (int guard = 0; s.lastCycle < cycle && guard < MaxCyclesPerStep; ++guard) {
         for (size_t i = 0; i < s.children.size(); ++i) {
             auto ch = s.children[i].core;
             goTo(*ch, ch->span());

@@ -79,7 +79,7 @@ float Canvas::scaleFactor() const {
     return root->scale_;
 }
 
-void Canvas::ForceUpdateCanvases() { CanvasUpdateRegistry::get().forceRebuild(); }
+void Canvas::forceUpdateCanvases() { CanvasUpdateRegistry::get().forceRebuild(); }
 
 bool Canvas::place() {
     RectTransform* rt = rectTransform();

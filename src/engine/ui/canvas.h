@@ -46,7 +46,7 @@ public:
     void setWorldCamera(Camera* camera) { worldCamera_ = camera; }
 
     // Rebuilds every queued layout and graphic now.
-    static void ForceUpdateCanvases();
+    static void forceUpdateCanvases();
 
     // Fits a root overlay canvas to the screen; run before every rebuild.
     // True when its size or scale changed.

@@ -70,9 +70,9 @@ void EventSystem::readFromInput() {
         mouseSeen_ = true;
         lastMouse_ = m;
         for (int b = 0; b < 3; ++b)
-            if (Input::GetMouseButtonDown(b)) queue_.push_back({Change::Kind::Down, -1 - b, m});
+            if (Input::getMouseButtonDown(b)) queue_.push_back({Change::Kind::Down, -1 - b, m});
         for (int b = 0; b < 3; ++b)
-            if (Input::GetMouseButtonUp(b)) queue_.push_back({Change::Kind::Up, -1 - b, m});
+            if (Input::getMouseButtonUp(b)) queue_.push_back({Change::Kind::Up, -1 - b, m});
     }
 }
 

@@ -206,7 +206,7 @@ void RectTransform::getWorldCorners(std::array<Vec3, 4>& out) const {
 bool RectTransform::screenPointToWorldPointInRectangle(const RectTransform& rt, const Vec2& screenPoint,
                                                        const Camera* camera, Vec3& worldPoint) {
     rt.syncChain();
-    Ray ray = camera ? camera->ScreenPointToRay(Vec3(screenPoint, 0)) : Ray{Vec3(screenPoint, -100.f), Vec3(0, 0, 1)};
+    Ray ray = camera ? camera->screenPointToRay(Vec3(screenPoint, 0)) : Ray{Vec3(screenPoint, -100.f), Vec3(0, 0, 1)};
     const Transform& t = rt.transform();
     Vec3 normal = t.rotation() * Vec3(0, 0, -1);
     float denom = glm::dot(ray.direction, normal);

@@ -20,7 +20,7 @@ void Slider::describe(ClassInfo<Slider>& c) {
         .field("wholeNumbers", &Slider::wholeNumbers_)
         .field("value", &Slider::value_)
         .field("onValueChanged", &Slider::valueChangedBindings)
-        .operation("SetValue", &Slider::SetValueOp);
+        .operation("SetValue", &Slider::setValueOp);
 }
 REGISTER_COMPONENT(Slider)
 

@@ -55,7 +55,7 @@ private:
     bool mayDrag(const PointerEventData& e) const;
     int axis() const;
     bool reversed() const;
-    void SetValueOp(float v) { setValue(v); }
+    void setValueOp(float v) { setValue(v); }
 
     float value_ = 0;
     float minValue_ = 0;

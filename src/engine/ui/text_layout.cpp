@@ -6,7 +6,7 @@
 namespace eng {
 
 namespace {
-constexpr float kEpsilon = 0.001f;
+constexpr float Epsilon = 0.001f;
 
 float spanWidth(std::string_view text, size_t begin, size_t end, const Font* font, int size, const FontMetrics& m,
                 bool trimTrailingSpaces) {
@@ -58,7 +58,7 @@ void breakLines(std::string_view text, const Font* font, int size, float width, 
         bool wide = isWideCodePoint(cp);
         if (i > lineStart && (wide || prevWide)) breakAt = i;
         float a = m.advance(font, size, cp);
-        if (wrap && cp != U' ' && i > lineStart && w + a > width + kEpsilon) {
+        if (wrap && cp != U' ' && i > lineStart && w + a > width + Epsilon) {
             size_t cut = breakAt != std::string_view::npos && breakAt > lineStart ? breakAt : i;
             push(lineStart, cut);
             lineStart = cut;
@@ -92,9 +92,9 @@ bool fits(std::string_view text, const TextSettings& s, int size, const Rect& re
           std::vector<TextLine>& lines) {
     breakLines(text, s.font, size, s.wrap ? rect.width : -1.f, m, lines);
     float lh = m.lineHeight(s.font, size) * s.lineSpacing;
-    if (lh * static_cast<float>(lines.size()) > rect.height + kEpsilon) return false;
+    if (lh * static_cast<float>(lines.size()) > rect.height + Epsilon) return false;
     for (const auto& l : lines)
-        if (l.width > rect.width + kEpsilon) return false;
+        if (l.width > rect.width + Epsilon) return false;
     return true;
 }
 }  // namespace
@@ -122,7 +122,7 @@ void layoutText(std::string_view text, const TextSettings& s, const Rect& rect, 
     breakLines(text, s.font, size, s.wrap ? rect.width : -1.f, m, out.lines);
     out.lineHeight = m.lineHeight(s.font, size) * s.lineSpacing;
     if (s.truncate && out.lineHeight > 0) {
-        auto room = static_cast<size_t>(std::max(0.f, std::floor((rect.height + kEpsilon) / out.lineHeight)));
+        auto room = static_cast<size_t>(std::max(0.f, std::floor((rect.height + Epsilon) / out.lineHeight)));
         if (out.lines.size() > room) {
             out.lines.resize(room);
             out.truncated = true;

@@ -166,27 +166,27 @@ void InputManager::EnableDisableTouchScrn(bool state) {
 
 void InputManager::KeyboardControls() {
     using eng::Input;
-    float x = Input::GetKey(Left) ? -1.f : 0.f;
-    if (Input::GetKey(Right)) x = 1.f;
-    float y = Input::GetKey(Up) ? 1.f : 0.f;
-    if (Input::GetKey(Down)) y = -1.f;
+    float x = Input::getKey(Left) ? -1.f : 0.f;
+    if (Input::getKey(Right)) x = 1.f;
+    float y = Input::getKey(Up) ? 1.f : 0.f;
+    if (Input::getKey(Down)) y = -1.f;
     dir = {x, y};
     InputEvent(dir);
 
-    if (Input::GetKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
-    if (Input::GetKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
-    if (Input::GetKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
-    if (WeaponKey != eng::KeyCode::None && Input::GetKeyDown(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
-    defendKeyDown = Input::GetKey(DefendKey);
+    if (Input::getKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (Input::getKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
+    if (Input::getKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
+    if (WeaponKey != eng::KeyCode::None && Input::getKeyDown(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
+    defendKeyDown = Input::getKey(DefendKey);
 }
 
 void InputManager::JoyPadControls() {
     using eng::Input;
     // The axes are looked up by name every frame; the names are made once.
     static const std::string axisX(JoypadAxisX), axisY(JoypadAxisY);
-    dir = {Input::GetAxis(axisX), Input::GetAxis(axisY)};
+    dir = {Input::getAxis(axisX), Input::getAxis(axisY)};
     // Bound direction buttons move like the stick pushed all the way.
-    auto held = [](eng::KeyCode k) { return k != eng::KeyCode::None && Input::GetKey(k); };
+    auto held = [](eng::KeyCode k) { return k != eng::KeyCode::None && Input::getKey(k); };
     if (held(JoypadLeft)) dir.x = -1;
     if (held(JoypadRight)) dir.x = 1;
     if (held(JoypadUp)) dir.y = 1;
@@ -194,11 +194,11 @@ void InputManager::JoyPadControls() {
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     InputEvent(len > 0 ? dir / len : eng::Vec2(0, 0));
 
-    if (Input::GetKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
-    if (Input::GetKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
-    if (Input::GetKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
-    if (JoypadWeapon != eng::KeyCode::None && Input::GetKeyDown(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
-    defendKeyDown = Input::GetKey(JoypadDefend);
+    if (Input::getKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
+    if (Input::getKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
+    if (Input::getKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
+    if (JoypadWeapon != eng::KeyCode::None && Input::getKeyDown(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
+    defendKeyDown = Input::getKey(JoypadDefend);
 }
 
 }  // namespace game

@@ -157,7 +157,7 @@ void EnemyWaveSystem::UpdateAreaColliders() {
 
 void EnemyWaveSystem::onUnitDestroy(eng::SceneObject* g) {
     if (currentWave < 0 || currentWave >= static_cast<int32_t>(EnemyWaves.size())) return;
-    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0, false);
+    eng::Analytics::sendEvent("Enemy", "Destroyed", "", 0, false);
 
     CurrentAllEnemyCount -= 1;
     // An empty level has nothing to make progress on: it stands at 100 %.

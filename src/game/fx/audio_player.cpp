@@ -96,7 +96,7 @@ void AudioPlayer::playSFX(const std::string& name) {
     }
     if (item->clip.empty() || !source) return;
     const auto& clip = item->clip[static_cast<size_t>(eng::Random::range(0, static_cast<int>(item->clip.size())))];
-    if (clip) source->PlayOneShot(clip, sfxVolume * item->volume);
+    if (clip) source->playOneShot(clip, sfxVolume * item->volume);
 }
 
 void AudioPlayer::playSFXAtPosition(const std::string& name, const eng::Vec3& worldPosition) {
@@ -137,7 +137,7 @@ void AudioPlayer::playSFXAtPosition(const std::string& name, const eng::Vec3& wo
     s->volume = item->volume * sfxVolume;
     if (source) s->outputBus = source->outputBus;
     s->loop = item->loop;
-    s->Play();
+    s->play();
     if (!item->loop) startRoutine(WaitForSoundFinish(s), "WaitForSoundFinish");
 }
 
@@ -146,7 +146,7 @@ eng::Routine AudioPlayer::WaitForSoundFinish(eng::AudioSource* audioSource) {
     const float length = audioSource && audioSource->clip ? audioSource->clip->length : 0.0f;
     co_await eng::WaitForSeconds(length);
     if (s) {
-        s->Stop();
+        s->stop();
         audioSources.push_back(s);
     } else {
         // Destroyed with the object it was attached to: a fresh one takes its place.
@@ -168,7 +168,7 @@ eng::SceneObject* AudioPlayer::playMusic(const std::string& name) {
         s->clip = item.clip.front();
         s->loop = true;
         s->volume = item.volume * musicVolume;
-        s->Play();
+        s->play();
     }
     if (!found) eng::Log::error("AudioPlayer: no music found with name: " + name);
     return obj;

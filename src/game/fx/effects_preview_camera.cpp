@@ -44,11 +44,11 @@ void EffectsPreviewCamera::LateUpdate() {
     using eng::Input;
     const eng::Vec3 m3 = Input::mousePosition();
     const eng::Vec2 mouse(m3.x, m3.y);
-    if (Input::GetMouseButtonDown(0))
+    if (Input::getMouseButtonDown(0))
         dragging_ = !eng::EventSystem::get().isPointerOverGameObject(-1);  // the buttons keep their clicks
-    if (!Input::GetMouseButton(0)) dragging_ = false;
+    if (!Input::getMouseButton(0)) dragging_ = false;
     float dYaw = 0, dPitch = 0;
-    if (dragging_ && !Input::GetMouseButtonDown(0)) {
+    if (dragging_ && !Input::getMouseButtonDown(0)) {
         dYaw = (mouse.x - lastMouse_.x) * rotateSpeed;
         dPitch = -(mouse.y - lastMouse_.y) * rotateSpeed;
     }

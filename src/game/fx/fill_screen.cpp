@@ -22,7 +22,7 @@ void FillScreen::Start() {
         return;
     }
     const float d = cam->nearClipPlane;
-    const eng::Vec3 view = cam->ViewportToWorldPoint({1, 1, d}) - cam->ViewportToWorldPoint({0, 0, d});
+    const eng::Vec3 view = cam->viewportToWorldPoint({1, 1, d}) - cam->viewportToWorldPoint({0, 0, d});
     eng::MeshRenderer* mesh = getComponent<eng::MeshRenderer>();
     if (!mesh) return;
     const eng::Vec3 size = mesh->localBoundsSize() * transform().lossyScale();

@@ -260,9 +260,9 @@ void OptionsScreen::Update() {
     if (!capturing_) return;
     using eng::Input;
     using eng::KeyCode;
-    for (int v = 1; v < eng::kKeyCodeLimit; ++v) {
+    for (int v = 1; v < eng::KeyCodeLimit; ++v) {
         const auto k = static_cast<KeyCode>(v);
-        if (!Input::GetKeyDown(k)) continue;
+        if (!Input::getKeyDown(k)) continue;
         // The mouse only clicks (it cancels a keyboard wait); the other device's presses are ignored.
         const bool pad = v >= static_cast<int>(KeyCode::JoystickButton0);
         const bool mouse = v >= static_cast<int>(KeyCode::Mouse0) && v <= static_cast<int>(KeyCode::Mouse6);

@@ -265,7 +265,7 @@ struct ViewPlanesCache {
             orthoSize = c.orthographicSize;
             ortho = c.orthographic;
             aspect = a;
-            planes = eng::GeometryUtility::CalculateFrustumPlanes(c);
+            planes = eng::GeometryUtility::calculateFrustumPlanes(c);
         }
         return planes;
     }
@@ -280,7 +280,7 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
     const eng::CapsuleCollider* c = capsule.get();
     float edge = c ? c->radius() : 0.f;
     eng::Bounds box(transform().position() + eng::Vec3(1, 0, 0) * dirSign(currentDirection), eng::Vec3(edge));
-    return eng::GeometryUtility::TestPlanesAABB(frustrumPlanes, box);
+    return eng::GeometryUtility::testPlanesAabb(frustrumPlanes, box);
 }
 
 void PlayerMovement::LookToDir(DIRECTION dir) {

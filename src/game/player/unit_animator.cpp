@@ -50,20 +50,20 @@ void UnitAnimator::Awake() {
 }
 
 void UnitAnimator::SetAnimatorTrigger(const std::string& triggerName) {
-    if (eng::Animator* a = animator.get()) a->SetTrigger(triggerName);
+    if (eng::Animator* a = animator.get()) a->setTrigger(triggerName);
 }
 
 void UnitAnimator::SetAnimatorBool(const std::string& name, bool state) {
-    if (eng::Animator* a = animator.get()) a->SetBool(name, state);
+    if (eng::Animator* a = animator.get()) a->setBool(name, state);
 }
 
 void UnitAnimator::SetAnimatorFloat(const std::string& name, float value) {
-    if (eng::Animator* a = animator.get()) a->SetFloat(name, value);
+    if (eng::Animator* a = animator.get()) a->setFloat(name, value);
 }
 
 bool UnitAnimator::GetAnimatorBool(const std::string& name) {
     eng::Animator* a = animator.get();
-    return a && a->GetBool(name);
+    return a && a->getBool(name);
 }
 
 eng::SceneObject* UnitAnimator::unitRoot(const char* op) {

@@ -61,12 +61,12 @@ void ExpAddParticleManager::OnEnable() {
     if (!ps) return;
     duration = ps->simulationSpeed > 0 ? ps->duration / ps->simulationSpeed : ps->duration;
     timeElapsed = 0;
-    ps->Play();
+    ps->play();
 }
 
 void ExpAddParticleManager::FixedUpdate() {
     eng::ParticleSystem* ps = particleSystem.get();
-    if (ps && ps->IsAlive()) {
+    if (ps && ps->isAlive()) {
         const float t = duration > 0 ? std::clamp(timeElapsed / duration, 0.f, 1.f) : 1.f;
         const float s = 0.1f + (0.5f - 0.1f) * t;
         transform().setLocalScale({s, s, s});

@@ -92,7 +92,7 @@ void ExpBall::Launch() {
         eng::SceneObject* piece = ps->gameObject();
         piece->transform().setLocalPosition({0, 0.5f, 0});
         piece->setActive(true);
-        ps->Play();
+        ps->play();
         if (eng::Rigidbody* body = bodies_[i].get()) {
             body->setIsKinematic(false);
             body->setUseGravity(true);
@@ -130,7 +130,7 @@ void ExpBall::FixedUpdate() {
     if (psMovePosition.size() < particleSystems.size()) psMovePosition.resize(particleSystems.size());
     for (size_t i = 0; i < particleSystems.size(); ++i) {
         eng::ParticleSystem* ps = particleSystems[i].get();
-        if (!ps || !ps->gameObject()->activeInHierarchy() || !ps->IsAlive()) continue;
+        if (!ps || !ps->gameObject()->activeInHierarchy() || !ps->isAlive()) continue;
         anyAlive = true;
         eng::Rigidbody* body = bodies_[i].get();
         if (!body) continue;

@@ -114,7 +114,7 @@ void ExpManager::open() {
         if (!mainCamera) mainCamera = eng::Camera::main();
         eng::SceneObject* o = eng::SceneObject::create("Camera");
         eng::Camera* cam = o->addComponent<eng::Camera>();
-        if (eng::Camera* main = mainCamera.get()) cam->CopyFrom(*main);
+        if (eng::Camera* main = mainCamera.get()) cam->copyFrom(*main);
         expCamera = cam;
     }
     eng::Camera* cam = expCamera.get();

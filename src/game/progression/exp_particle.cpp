@@ -68,8 +68,8 @@ void ExpParticle::Start() {
     }
     eng::ParticleSystem* ps = particleSystem.get();
     if (!ps) return;
-    if (eng::CapsuleCollider* cap = capsuleCollider.get()) ps->trigger.SetCollider(0, cap);
-    ps->Play();
+    if (eng::CapsuleCollider* cap = capsuleCollider.get()) ps->trigger.setCollider(0, cap);
+    ps->play();
 }
 
 void ExpParticle::FixedUpdate() {
@@ -86,7 +86,7 @@ void ExpParticle::ParticlePass() {
     eng::ParticleSystem* ps = particleSystem.get();
     const eng::CapsuleCollider* cap = capsuleCollider.get();
     if (!ps || !cap) return;
-    const int n = ps->GetParticles(particles_);
+    const int n = ps->getParticles(particles_);
     if (n == 0) {
         eng::SceneObject::destroy(gameObject());
         return;
@@ -106,7 +106,7 @@ void ExpParticle::ParticlePass() {
                             eng::Time::fixedDeltaTime;
         }
     }
-    ps->SetParticles(particles_.data(), n);
+    ps->setParticles(particles_.data(), n);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ void UpdateParticle::Update() {
     const float extra = eng::Time::unscaledDeltaTime() - eng::Time::deltaTime();
     if (extra <= 0) return;
     for (const auto& r : particleSystems)
-        if (eng::ParticleSystem* ps = r.get()) ps->Simulate(extra, false, false, true);
+        if (eng::ParticleSystem* ps = r.get()) ps->simulate(extra, false, false, true);
 }
 
 }  // namespace game

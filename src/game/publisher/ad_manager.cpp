@@ -320,7 +320,7 @@ bool AdManager::ReadReply(const std::string& text, JsonData& out) {
 
 eng::Routine AdManager::GetUrlText() {
     const std::string& url = IpLookupOverride.empty() ? IpLookupUrl : IpLookupOverride;
-    auto request = eng::WebRequest::Get(url, IpLookupTimeout);
+    auto request = eng::WebRequest::get(url, IpLookupTimeout);
     // The frame keeps the request alive; the condition only looks at it.
     const eng::WebRequest* pending = request.get();
     co_await eng::WaitUntil([pending] { return pending->isDone(); });

@@ -40,9 +40,9 @@ void ButtonPointerHandler::Key(eng::Component* component, eng::KeyCode keyCode) 
     if (!obj) return;
     eng::PointerEventData e;
     e.eventSystem = &eng::EventSystem::get();
-    if (eng::Input::GetKeyDown(keyCode)) {
+    if (eng::Input::getKeyDown(keyCode)) {
         eng::ExecuteEvents::execute<eng::IPointerDownHandler>(obj, e, &eng::IPointerDownHandler::OnPointerDown);
-    } else if (!eng::Input::GetKey(keyCode) && eng::Input::GetKeyUp(keyCode)) {
+    } else if (!eng::Input::getKey(keyCode) && eng::Input::getKeyUp(keyCode)) {
         eng::ExecuteEvents::execute<eng::IPointerUpHandler>(obj, e, &eng::IPointerUpHandler::OnPointerUp);
     }
 }

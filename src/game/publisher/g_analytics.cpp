@@ -7,6 +7,6 @@ namespace game {
 void GAnalytics::describe(eng::ClassInfo<GAnalytics>&) {}
 REGISTER_COMPONENT(GAnalytics)
 
-void GAnalytics::Awake() { eng::Analytics::StartTracking(); }
+void GAnalytics::Awake() { eng::Analytics::startTracking(); }
 
 }  // namespace game

@@ -26,7 +26,7 @@ void MyTouchManage::Awake() {
 void MyTouchManage::cast(const eng::Touch& t) {
     eng::Camera* cam = uiCamera.get();
     if (!cam) return;
-    eng::Ray ray = cam->ScreenPointToRay(eng::Vec3(t.position.x, t.position.y, 0));
+    eng::Ray ray = cam->screenPointToRay(eng::Vec3(t.position.x, t.position.y, 0));
     eng::RaycastHit hit;
     if (!eng::Physics::raycast(ray.origin, ray.direction, hit)) return;
     eng::SceneObject* obj = hit.gameObject();
@@ -38,8 +38,8 @@ void MyTouchManage::Update() {
         for (const eng::Touch& t : eng::Input::touches()) cast(t);
         return;
     }
-    bool down = eng::Input::GetMouseButtonDown(0), up = eng::Input::GetMouseButtonUp(0);
-    if (!down && !up && !eng::Input::GetMouseButton(0)) return;
+    bool down = eng::Input::getMouseButtonDown(0), up = eng::Input::getMouseButtonUp(0);
+    if (!down && !up && !eng::Input::getMouseButton(0)) return;
     eng::Touch t;
     eng::Vec3 m = eng::Input::mousePosition();
     t.position = eng::Vec2(m.x, m.y);

@@ -70,16 +70,16 @@ void PrivacyScroll::Update() {
     float wheel = eng::Input::mouseScrollDelta().y;
     if (wheel != 0 && std::isfinite(wheel)) scrollBy(wheel > 0 ? -wheelLines : wheelLines);
     using K = eng::KeyCode;
-    if (eng::Input::GetKeyDown(K::PageDown)) scrollBy(visibleLines - 1);
-    if (eng::Input::GetKeyDown(K::PageUp)) scrollBy(-(visibleLines - 1));
-    if (eng::Input::GetKeyDown(K::Home)) scrollTo(0);
-    if (eng::Input::GetKeyDown(K::End)) scrollTo(lastFirstLine());
-    int dir = (eng::Input::GetKey(K::DownArrow) ? 1 : 0) - (eng::Input::GetKey(K::UpArrow) ? 1 : 0);
+    if (eng::Input::getKeyDown(K::PageDown)) scrollBy(visibleLines - 1);
+    if (eng::Input::getKeyDown(K::PageUp)) scrollBy(-(visibleLines - 1));
+    if (eng::Input::getKeyDown(K::Home)) scrollTo(0);
+    if (eng::Input::getKeyDown(K::End)) scrollTo(lastFirstLine());
+    int dir = (eng::Input::getKey(K::DownArrow) ? 1 : 0) - (eng::Input::getKey(K::UpArrow) ? 1 : 0);
     if (dir == 0) {
         keyHeld_ = 0;
         return;
     }
-    bool fresh = eng::Input::GetKeyDown(K::DownArrow) || eng::Input::GetKeyDown(K::UpArrow);
+    bool fresh = eng::Input::getKeyDown(K::DownArrow) || eng::Input::getKeyDown(K::UpArrow);
     keyHeld_ += eng::Time::unscaledDeltaTime();
     if (fresh) {
         keyHeld_ = 0;

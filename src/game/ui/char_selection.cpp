@@ -110,17 +110,17 @@ void CharSelection::InputEvent(eng::Vec2 dir) {
 void CharSelection::CombatInputEvent(INPUTACTION) {
     // A gamepad's B is both a back key and a combat button: going back wins.
     for (eng::KeyCode k : backKeys)
-        if (k != eng::KeyCode::None && eng::Input::GetKeyDown(k)) return;
+        if (k != eng::KeyCode::None && eng::Input::getKeyDown(k)) return;
     OnContinueButtonClick();
 }
 
 void CharSelection::Update() {
     for (eng::KeyCode k : backKeys)
-        if (k != eng::KeyCode::None && eng::Input::GetKeyDown(k)) {
+        if (k != eng::KeyCode::None && eng::Input::getKeyDown(k)) {
             Back();
             return;
         }
-    if (eng::Input::GetKeyDown(eng::KeyCode::Return)) OnContinueButtonClick();
+    if (eng::Input::getKeyDown(eng::KeyCode::Return)) OnContinueButtonClick();
 }
 
 void CharSelection::Back() {

@@ -97,9 +97,9 @@ void FocusNav::Update() {
         held_ = true;
         return;
     }
-    float x = Input::GetAxisRaw("Horizontal"), y = Input::GetAxisRaw("Vertical");
-    if (x == 0) x = Input::GetAxisRaw("Joypad Left-Right");
-    if (y == 0) y = Input::GetAxisRaw("Joypad Up-Down");
+    float x = Input::getAxisRaw("Horizontal"), y = Input::getAxisRaw("Vertical");
+    if (x == 0) x = Input::getAxisRaw("Joypad Left-Right");
+    if (y == 0) y = Input::getAxisRaw("Joypad Up-Down");
     if (!horizontal) x = 0;
     if (!vertical) y = 0;
     const float dead = 0.5f;
@@ -111,12 +111,12 @@ void FocusNav::Update() {
     }
     if (!usable(index)) OnEnable();
     for (eng::KeyCode k : confirmKeys)
-        if (k != eng::KeyCode::None && Input::GetKeyDown(k)) {
+        if (k != eng::KeyCode::None && Input::getKeyDown(k)) {
             Press();
             return;
         }
     for (eng::KeyCode k : backKeys)
-        if (k != eng::KeyCode::None && Input::GetKeyDown(k)) {
+        if (k != eng::KeyCode::None && Input::getKeyDown(k)) {
             Back();
             return;
         }

@@ -47,7 +47,7 @@ void GameOverScrn::Update() {
     // Ping-pong over 0..1: up in 1/speed seconds, down in as many.
     const float v = eng::Time::time() * speed;
     const float f = std::fmod(v, 2.f);
-    t->setColor(ColorTransition.Evaluate(f <= 1.f ? f : 2.f - f));
+    t->setColor(ColorTransition.evaluate(f <= 1.f ? f : 2.f - f));
 }
 
 void GameOverScrn::RestartLevel() {

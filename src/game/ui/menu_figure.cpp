@@ -90,8 +90,8 @@ void MenuFigure::dragTurn() {
     float x = 0;
     if (eng::Input::touchCount() > 0) {
         down = true;
-        x = eng::Input::GetTouch(0).position.x;
-    } else if (eng::Input::GetMouseButton(0)) {
+        x = eng::Input::getTouch(0).position.x;
+    } else if (eng::Input::getMouseButton(0)) {
         down = true;
         x = eng::Input::mousePosition().x;
     }
@@ -107,7 +107,7 @@ void MenuFigure::dragTurn() {
 bool MenuFigure::keyTurn() {
     auto held = [](const std::vector<eng::KeyCode>& keys) {
         for (eng::KeyCode k : keys)
-            if (k != eng::KeyCode::None && eng::Input::GetKey(k)) return true;
+            if (k != eng::KeyCode::None && eng::Input::getKey(k)) return true;
         return false;
     };
     // Turning left shows the figure's right side, as a drag to the left does.

@@ -40,8 +40,8 @@ void PauseKeys::Update() {
     using eng::Input;
     // The options keep Escape and the pad's buttons for themselves while open.
     if (OptionsScreen::IsOpen()) return;
-    const bool pressed = (pauseKey != eng::KeyCode::None && Input::GetKeyDown(pauseKey)) ||
-                         (joypadPauseKey != eng::KeyCode::None && Input::GetKeyDown(joypadPauseKey));
+    const bool pressed = (pauseKey != eng::KeyCode::None && Input::getKeyDown(pauseKey)) ||
+                         (joypadPauseKey != eng::KeyCode::None && Input::getKeyDown(joypadPauseKey));
     if (!pressed) return;
     UIManager* m = getComponent<UIManager>();
     if (!m) m = UIManager::Instance.get();

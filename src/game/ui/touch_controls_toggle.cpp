@@ -31,7 +31,7 @@ void TouchControlsToggle::Start() {
 }
 
 void TouchControlsToggle::Update() {
-    if (toggleKey == eng::KeyCode::None || !eng::Input::GetKeyDown(toggleKey)) return;
+    if (toggleKey == eng::KeyCode::None || !eng::Input::getKeyDown(toggleKey)) return;
     if (InputManager* im = findActiveComponent<InputManager>()) SetTouchScreen(!im->UseTouchScreenInput);
 }
 

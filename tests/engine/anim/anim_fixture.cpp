@@ -15,7 +15,7 @@ REGISTER_COMPONENT(EventLog)
 
 void EventLog::Check4Hit() {
     note("Check4Hit", {});
-    if (!playOnHit.empty()) getComponent<eng::Animator>()->Play(playOnHit);
+    if (!playOnHit.empty()) getComponent<eng::Animator>()->play(playOnHit);
 }
 
 void EventLog::note(const std::string& op, eng::Arg a) {

@@ -51,7 +51,7 @@ protected:
     // Builds the controller from JSON text (fails the test when it does not load).
     void useController(const std::string& json);
     void frames(int n, float dt) { w.step(n, dt); }
-    std::string state() { return anim->GetCurrentAnimatorStateInfo().name(); }
+    std::string state() { return anim->getCurrentAnimatorStateInfo().name(); }
 };
 
 }  // namespace animtest

@@ -75,7 +75,7 @@ TEST_F(AnimFixture, LoopingEventsFireOncePerPassEvenInOneLongFrame) {
     EXPECT_EQ(log->count("PlaySFX"), 3);
     frames(1, 0.25f);  // (1.25, 1.5]: none
     EXPECT_EQ(log->count("PlaySFX"), 3);
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 3.0f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 3.0f);
 }
 
 TEST_F(AnimFixture, AnEventThatChangesTheStateStopsTheOldClipsLaterEvents) {
@@ -109,7 +109,7 @@ TEST_F(AnimFixture, ExitTimeLeavesANonLoopingStateWhenReached) {
     EXPECT_EQ(state(), "Punch");
     frames(1, kFrame);  // 0.75: reached
     EXPECT_EQ(state(), "Idle");
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.f);
 }
 
 TEST_F(AnimFixture, ALoopingStateLeavesOnlyWhereALoopCrossesItsExitTime) {
@@ -120,7 +120,7 @@ TEST_F(AnimFixture, ALoopingStateLeavesOnlyWhereALoopCrossesItsExitTime) {
          "transitions": [{"to": "Idle", "exitTime": 0.5, "conditions": [{"param": "stop"}]}]},
         {"name": "Idle"}]})");
     frames(5, kFrame);  // 0.625: just past the crossing, condition false then
-    anim->SetBool("stop", true);
+    anim->setBool("stop", true);
     frames(6, kFrame);  // up to 1.375: no crossing of 1.5 yet
     EXPECT_EQ(state(), "Walk");
     frames(1, kFrame);  // 1.5
@@ -133,7 +133,7 @@ TEST_F(AnimFixture, ATriggerIsConsumedByTheTransitionItFires) {
       "states": [
         {"name": "Idle", "transitions": [{"to": "Punch", "conditions": [{"param": "Punch"}]}]},
         {"name": "Punch", "clip": {"length": 0.25}, "transitions": [{"to": "Idle", "exitTime": 1}]}]})");
-    anim->SetTrigger("Punch");
+    anim->setTrigger("Punch");
     frames(1, kFrame);
     EXPECT_EQ(state(), "Punch");
     frames(2, kFrame);
@@ -141,16 +141,16 @@ TEST_F(AnimFixture, ATriggerIsConsumedByTheTransitionItFires) {
     frames(4, kFrame);
     EXPECT_EQ(state(), "Idle") << "the trigger fired its transition once";
 
-    // A trigger no transition uses yet waits for one; ResetTrigger clears it.
-    anim->SetTrigger("Punch");
+    // A trigger no transition uses yet waits for one; resetTrigger clears it.
+    anim->setTrigger("Punch");
     frames(1, kFrame);
     EXPECT_EQ(state(), "Punch");
-    anim->SetTrigger("Punch");  // set during the punch: kept for the next Idle
+    anim->setTrigger("Punch");  // set during the punch: kept for the next Idle
     frames(3, kFrame);
     EXPECT_EQ(state(), "Punch");
     frames(3, kFrame);
-    anim->SetTrigger("Punch");
-    anim->ResetTrigger("Punch");
+    anim->setTrigger("Punch");
+    anim->resetTrigger("Punch");
     frames(4, kFrame);
     EXPECT_EQ(state(), "Idle");
 }
@@ -166,22 +166,22 @@ TEST_F(AnimFixture, AnyStateTransitionsLeaveFromEveryStateButNotIntoThemselves) 
       "anyState": [
         {"to": "Dead", "conditions": [{"param": "isDead"}]},
         {"to": "Hit", "conditions": [{"param": "Hit"}], "canTransitionToSelf": true}]})");
-    anim->Play("Walk");
-    anim->SetTrigger("Hit");
+    anim->play("Walk");
+    anim->setTrigger("Hit");
     frames(1, kFrame);
     EXPECT_EQ(state(), "Hit");
     frames(1, kFrame);
-    anim->SetTrigger("Hit");  // into itself, allowed here: starts again
+    anim->setTrigger("Hit");  // into itself, allowed here: starts again
     frames(1, kFrame);
     EXPECT_EQ(state(), "Hit");
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.f);
 
-    anim->SetBool("isDead", true);
+    anim->setBool("isDead", true);
     frames(1, kFrame);
     EXPECT_EQ(state(), "Dead");
     frames(4, kFrame);  // the bool still holds, but Dead does not restart itself
     EXPECT_EQ(state(), "Dead");
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.5f);
 }
 
 TEST_F(AnimFixture, NumericConditions) {
@@ -195,20 +195,20 @@ TEST_F(AnimFixture, NumericConditions) {
         {"name": "Combo2", "transitions": [{"to": "Idle", "conditions": [{"param": "Combo", "notEqual": 2}]}]}]})");
     frames(1, kFrame);
     EXPECT_EQ(state(), "Idle");
-    anim->SetFloat("MovementSpeed", 0.1f);  // not greater
+    anim->setFloat("MovementSpeed", 0.1f);  // not greater
     frames(1, kFrame);
     EXPECT_EQ(state(), "Idle");
-    anim->SetFloat("MovementSpeed", 2.f);
+    anim->setFloat("MovementSpeed", 2.f);
     frames(1, kFrame);
     EXPECT_EQ(state(), "Walk");
-    anim->SetFloat("MovementSpeed", 0.f);
+    anim->setFloat("MovementSpeed", 0.f);
     frames(1, kFrame);
     EXPECT_EQ(state(), "Idle");
-    anim->SetInteger("Combo", 2);
+    anim->setInteger("Combo", 2);
     frames(1, kFrame);
     EXPECT_EQ(state(), "Combo2");
-    EXPECT_EQ(anim->GetInteger("Combo"), 2);
-    anim->SetInteger("Combo", 3);
+    EXPECT_EQ(anim->getInteger("Combo"), 2);
+    anim->setInteger("Combo", 3);
     frames(1, kFrame);
     EXPECT_EQ(state(), "Idle");
 }
@@ -252,12 +252,12 @@ TEST_F(AnimFixture, ABlendedExitRunsTheHookAtTheEndOfTheBlend) {
          "behaviours": [{"type": "NotifyOnExit", "notify": true}]},
         {"name": "Idle", "clip": {"length": 1, "loop": true}}]})");
     frames(2, kFrame);  // the blend starts
-    EXPECT_TRUE(anim->IsInTransition());
+    EXPECT_TRUE(anim->isInTransition());
     EXPECT_EQ(NotifyOnExit::exits, 0);
     frames(1, kFrame);
     EXPECT_EQ(NotifyOnExit::exits, 0);
     frames(1, kFrame);
-    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_FALSE(anim->isInTransition());
     EXPECT_EQ(NotifyOnExit::exits, 1);
     EXPECT_EQ(log->count("Ready"), 1);
 }
@@ -273,7 +273,7 @@ TEST_F(AnimFixture, ABehaviourMayDestroyTheUnitAtOnce) {
     frames(3, kFrame);  // the blend out of Die ends in frame 3, and with it the unit
     EXPECT_EQ(w.find("Unit"), nullptr);
     frames(3, kFrame);
-    EXPECT_EQ(survivor->GetCurrentAnimatorStateInfo().name(), "Gone");
+    EXPECT_EQ(survivor->getCurrentAnimatorStateInfo().name(), "Gone");
 }
 
 TEST_F(AnimFixture, BehaviourFieldsAreCheckedWhenTheControllerLoads) {
@@ -290,29 +290,29 @@ TEST_F(AnimFixture, ASpeedParameterScalesTheClip) {
       "parameters": [{"name": "AttackSpeed", "type": "Float", "default": 1}],
       "states": [{"name": "Attack", "speed": 0.5, "speedParameter": "AttackSpeed",
                   "clip": {"length": 1, "events": [{"time": 0.5, "function": "Check4Hit"}]}}]})");
-    anim->SetFloat("AttackSpeed", 4.f);  // 0.5 × 4 = twice as fast
+    anim->setFloat("AttackSpeed", 4.f);  // 0.5 × 4 = twice as fast
     frames(2, kFrame);                   // clip time 0.5
     EXPECT_EQ(log->count("Check4Hit"), 1);
     EXPECT_EQ(log->calls[0].frame, 2u);
-    auto info = anim->GetCurrentAnimatorStateInfo();
+    auto info = anim->getCurrentAnimatorStateInfo();
     EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f);
     EXPECT_FLOAT_EQ(info.speed, 2.f);
     anim->speed = 0.5f;  // the animator's own speed multiplies too
     frames(2, kFrame);
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.75f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.75f);
 }
 
 TEST_F(AnimFixture, GameTimeFreezesAtTimeScaleZeroUnlessUnscaled) {
     useController(R"({"states": [{"name": "A", "clip": {"length": 1, "loop": true}}]})");
     w.rt().setTimeScale(0);
     frames(2, kFrame);
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.f);
     anim->updateMode = AnimatorUpdateMode::UnscaledTime;
     frames(2, kFrame);
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.25f);
     anim->setEnabled(false);
     frames(2, kFrame);
-    EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo().normalizedTime, 0.25f);
+    EXPECT_FLOAT_EQ(anim->getCurrentAnimatorStateInfo().normalizedTime, 0.25f);
 }
 
 // ---- pose ---------------------------------------------------------------------------------
@@ -332,16 +332,16 @@ TEST_F(AnimFixture, ClipsPoseBonesAndCrossFadesBlendThem) {
     // The arm keeps its rest position: only its rotation is animated.
     EXPECT_FLOAT_EQ(arm->transform().localPosition().y, 1.4f);
 
-    anim->SetTrigger("Wave");
+    anim->setTrigger("Wave");
     frames(1, kFrame);  // the blend starts: weight 0
-    EXPECT_TRUE(anim->IsInTransition());
+    EXPECT_TRUE(anim->isInTransition());
     EXPECT_EQ(state(), "Idle");
-    EXPECT_EQ(anim->GetNextAnimatorStateInfo().name(), "Wave");
+    EXPECT_EQ(anim->getNextAnimatorStateInfo().name(), "Wave");
     frames(2, kFrame);  // weight 0.5; Wave at clip time 0.25 (Body at y 0.5)
     EXPECT_NEAR(math::angle(arm->transform().localRotation(), Quat(1, 0, 0, 0)), 45.f, 0.05f);
     EXPECT_NEAR(body->transform().localPosition().y, 0.25f, 1e-5f);  // halfway from rest 0 to 0.5
     frames(2, kFrame);  // weight 1: done
-    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_FALSE(anim->isInTransition());
     EXPECT_EQ(state(), "Wave");
     EXPECT_NEAR(math::angle(arm->transform().localRotation(), Quat(1, 0, 0, 0)), 90.f, 0.05f);
     EXPECT_NEAR(body->transform().localPosition().y, 1.0f, 1e-5f);
@@ -354,10 +354,10 @@ TEST_F(AnimFixture, AnInterruptedCrossFadeBlendsOnFromThePoseShown) {
         {"name": "B", "clip": {"length": 1, "tracks": {"ArmR": {"rotation": [[0, [0, 0, 80]]]}}}},
         {"name": "C", "clip": {"length": 1, "tracks": {"ArmR": {"rotation": [[0, [0, 0, -40]]]}}}}]})");
     frames(1, kFrame);
-    anim->CrossFade("B", 0.5f);
+    anim->crossFade("B", 0.5f);
     frames(2, kFrame);  // arm at 40
     EXPECT_NEAR(math::eulerAngles(arm->transform().localRotation()).z, 40.f, 0.05f);
-    anim->CrossFade("C", 0.25f);  // from the 40 shown now to -40
+    anim->crossFade("C", 0.25f);  // from the 40 shown now to -40
     frames(1, kFrame);
     EXPECT_NEAR(math::angle(arm->transform().localRotation(), Quat(1, 0, 0, 0)), 0.f, 0.05f);
     frames(1, kFrame);
@@ -400,14 +400,14 @@ TEST_F(AnimFixture, UnknownParametersAndKindsAreReportedOnceAndChangeNothing) {
     useController(R"({"parameters": [{"name": "Death", "type": "Trigger"}, {"name": "isGrounded", "type": "Bool"}],
                       "states": [{"name": "A"}]})");
     LogCapture cap;
-    anim->SetTrigger("Jump");
-    anim->SetTrigger("Jump");
-    anim->SetBool("Death", true);  // a trigger in this machine
-    anim->SetBool("Death", true);
-    EXPECT_FALSE(anim->GetBool("Jump"));
-    EXPECT_EQ(anim->GetFloat("isGrounded"), 0.f);
-    anim->SetFloat("NoSuch", NAN);
-    anim->Play("NoState");
+    anim->setTrigger("Jump");
+    anim->setTrigger("Jump");
+    anim->setBool("Death", true);  // a trigger in this machine
+    anim->setBool("Death", true);
+    EXPECT_FALSE(anim->getBool("Jump"));
+    EXPECT_EQ(anim->getFloat("isGrounded"), 0.f);
+    anim->setFloat("NoSuch", NAN);
+    anim->play("NoState");
     frames(2, kFrame);
     EXPECT_EQ(state(), "A");
     auto errs = cap.errors();
@@ -418,10 +418,10 @@ TEST_F(AnimFixture, UnknownParametersAndKindsAreReportedOnceAndChangeNothing) {
 
 TEST_F(AnimFixture, AnAnimatorWithoutControllerDoesNothing) {
     LogCapture cap;
-    anim->SetTrigger("Hit1");
-    anim->SetTrigger("Hit2");
+    anim->setTrigger("Hit1");
+    anim->setTrigger("Hit2");
     frames(2, kFrame);
-    EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo().valid());
+    EXPECT_FALSE(anim->getCurrentAnimatorStateInfo().valid());
     EXPECT_EQ(cap.errors().size(), 1u);
 }
 
@@ -472,14 +472,14 @@ TEST_F(AnimFixture, ASpeedThatIsNotANumberDoesNotStallACrossFade) {
         {"name": "A", "clip": {"length": 1, "loop": true, "tracks": {"ArmR": {"position": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}}}},
         {"name": "B", "clip": {"length": 1, "loop": true, "tracks": {"ArmR": {"position": [[0, [2, 0, 0]], [1, [2, 1, 0]]]}}}}]})");
     frames(1, kFrame);
-    anim->CrossFade("B", 0.25f);
+    anim->crossFade("B", 0.25f);
     anim->speed = std::nanf("");
     frames(1, kFrame);
     Vec3 p = arm->transform().localPosition();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     anim->speed = 1;
     frames(3, kFrame);
-    EXPECT_FALSE(anim->IsInTransition());
+    EXPECT_FALSE(anim->isInTransition());
     EXPECT_EQ(state(), "B");
     EXPECT_FLOAT_EQ(arm->transform().localPosition().x, 2.f);
 }

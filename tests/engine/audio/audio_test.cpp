@@ -49,7 +49,7 @@ protected:
 
 TEST_F(AudioTest, OneShotEndsWhenItsClipHasPlayed) {
     auto* s = source("Player");
-    s->PlayOneShot(halfSecond, 0.5f);
+    s->playOneShot(halfSecond, 0.5f);
     EXPECT_TRUE(s->isPlaying());
     int frames = framesUntilSilent(s);
     EXPECT_GE(frames, 30);
@@ -67,7 +67,7 @@ TEST_F(AudioTest, OneShotEndsWhenItsClipHasPlayed) {
 TEST_F(AudioTest, PlaysInRealTimeWhateverTheTimeScale) {
     w.rt().setTimeScale(0);
     auto* s = source("Player");
-    s->PlayOneShot(halfSecond);
+    s->playOneShot(halfSecond);
     int frames = framesUntilSilent(s);
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 31);
@@ -77,7 +77,7 @@ TEST_F(AudioTest, PitchChangesHowLongAClipLasts) {
     auto* s = source("Player");
     s->pitch = 2;
     s->clip = halfSecond;
-    s->Play();
+    s->play();
     EXPECT_NEAR(framesUntilSilent(s), 15, 1);
 }
 
@@ -85,7 +85,7 @@ TEST_F(AudioTest, LoopingClipKeepsPlayingAndWraps) {
     auto* s = source("Music");
     s->clip = halfSecond;
     s->loop = true;
-    s->Play();
+    s->play();
     w.step(126);  // the frame it starts in does not count: 125 frames of playing
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 125.f / 60.f - 2.f, 1e-3f);
@@ -98,15 +98,15 @@ TEST_F(AudioTest, LoopingClipKeepsPlayingAndWraps) {
 TEST_F(AudioTest, PlayRestartsOneShotsOverlapStopEndsAll) {
     auto* s = source("Player");
     s->clip = halfSecond;
-    s->Play();
+    s->play();
     w.step(10);
-    s->PlayOneShot(halfSecond);
-    s->PlayOneShot(halfSecond);
+    s->playOneShot(halfSecond);
+    s->playOneShot(halfSecond);
     EXPECT_EQ(AudioMixer::current()->voiceCount(), 3);
-    s->Play();  // restarts its own clip; the one-shots go on
+    s->play();  // restarts its own clip; the one-shots go on
     EXPECT_EQ(AudioMixer::current()->voiceCount(), 3);
     EXPECT_EQ(s->time(), 0.f);
-    s->Stop();
+    s->stop();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(AudioMixer::current()->voiceCount(), 0);
     EXPECT_TRUE(HeadlessAudio::current()->live().empty());
@@ -115,22 +115,22 @@ TEST_F(AudioTest, PlayRestartsOneShotsOverlapStopEndsAll) {
 TEST_F(AudioTest, PauseFreezesPlayback) {
     auto* s = source("Player");
     s->clip = halfSecond;
-    s->Play();
+    s->play();
     w.step(10);
-    s->Pause();
+    s->pause();
     float t = s->time();
     w.step(60);
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), t);
     EXPECT_TRUE(HeadlessAudio::current()->live().at(0).paused);
-    s->UnPause();
+    s->unPause();
     EXPECT_TRUE(s->isPlaying());
     EXPECT_LE(framesUntilSilent(s), 21);
 }
 
 TEST_F(AudioTest, ListenerPauseHoldsEveryVoice) {
     auto* s = source("Player");
-    s->PlayOneShot(halfSecond);
+    s->playOneShot(halfSecond);
     AudioListener::setPause(true);
     w.step(60);
     EXPECT_TRUE(s->isPlaying());
@@ -145,14 +145,14 @@ TEST_F(AudioTest, ListenerPauseHoldsEveryVoice) {
 TEST_F(AudioTest, VoicesStartHeldWhileAPauseHoldsThem) {
     auto* held = source("Held");
     held->clip = halfSecond;
-    held->Play();
-    held->Pause();
+    held->play();
+    held->pause();
     auto* free = source("Free");
     free->clip = halfSecond;
-    free->Play();
+    free->play();
     AudioListener::setPause(true);
     auto* late = source("Late");
-    late->PlayOneShot(halfSecond);
+    late->playOneShot(halfSecond);
     ASSERT_EQ(HeadlessAudio::current()->live().size(), 3u);
     EXPECT_TRUE(HeadlessAudio::current()->live().at(2).paused) << "started while the listener is paused";
 
@@ -178,7 +178,7 @@ TEST_F(AudioTest, DisablingStopsAndEnablingPlaysOnAwake) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(AudioMixer::current()->voiceCount(), 0);
     LogCapture log;
-    s->Play();
+    s->play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_TRUE(log.contains("disabled"));
     SceneObject::destroy(s->gameObject());
@@ -189,7 +189,7 @@ TEST_F(AudioTest, DestroyedSourceEndsItsVoices) {
     auto* s = source("Player");
     s->clip = halfSecond;
     s->loop = true;
-    s->Play();
+    s->play();
     SceneObject::destroy(s->gameObject());
     w.step(2);
     EXPECT_EQ(AudioMixer::current()->voiceCount(), 0);
@@ -198,7 +198,7 @@ TEST_F(AudioTest, DestroyedSourceEndsItsVoices) {
 
 TEST_F(AudioTest, PlayClipAtPointRemovesItsObjectAfterTheClip) {
     listener();
-    AudioSource* s = AudioSource::PlayClipAtPoint(halfSecond, {0, 0, 8});
+    AudioSource* s = AudioSource::playClipAtPoint(halfSecond, {0, 0, 8});
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(HeadlessAudio::played().back().spatialBlend, 1.f);
     w.stepSeconds(0.45f);
@@ -206,16 +206,16 @@ TEST_F(AudioTest, PlayClipAtPointRemovesItsObjectAfterTheClip) {
     w.stepSeconds(0.1f);
     EXPECT_EQ(w.find("One shot audio"), nullptr);
     LogCapture log;
-    EXPECT_EQ(AudioSource::PlayClipAtPoint(nullptr, {0, 0, 0}), nullptr);
+    EXPECT_EQ(AudioSource::playClipAtPoint(nullptr, {0, 0, 0}), nullptr);
     EXPECT_TRUE(log.hasErrors());
 }
 
 TEST_F(AudioTest, OneShotWithoutClipIsAnError) {
     auto* s = source("Player");
     LogCapture log;
-    s->PlayOneShot(nullptr);
+    s->playOneShot(nullptr);
     EXPECT_EQ(log.errors().size(), 1u);
-    s->Play();  // no clip set: nothing, quietly
+    s->play();  // no clip set: nothing, quietly
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(log.errors().size(), 1u);
 }
@@ -283,7 +283,7 @@ TEST_F(AudioTest, PositionalVoiceFollowsTheSourceAndListener) {
     s->spatialBlend = 1;
     s->minDistance = 4;
     s->volume = 0.8f;
-    s->PlayOneShot(halfSecond);
+    s->playOneShot(halfSecond);
     const PlayedSound& p = HeadlessAudio::played().back();
     EXPECT_NEAR(p.gain, 0.4f, 1e-5f);
     EXPECT_NEAR(p.pan, 1.f, 1e-5f);
@@ -301,7 +301,7 @@ TEST_F(AudioTest, BusMasterAndMuteMultiplyIn) {
     s->volume = 0.9f;
     AudioMixer::current()->setBusVolume("Effects", 0.5f);
     AudioListener::setVolume(0.5f);
-    s->PlayOneShot(halfSecond);
+    s->playOneShot(halfSecond);
     EXPECT_NEAR(HeadlessAudio::played().back().gain, 0.225f, 1e-5f);
     EXPECT_EQ(HeadlessAudio::played().back().bus, "Effects");
     s->mute = true;
@@ -509,7 +509,7 @@ TEST_F(AudioTest, SettingsThatAreNotNumbersStaySafe) {
         auto* s = source(c.name);
         s->clip = halfSecond;
         c.spoil(*s, nan);
-        s->Play();
+        s->play();
         w.step();
         ASSERT_FALSE(HeadlessAudio::current()->live().empty()) << c.name;
         const VoiceMix& m = HeadlessAudio::current()->live().back().mix;

@@ -18,7 +18,7 @@ struct KeyState {
     bool operator==(const KeyState&) const = default;
 };
 
-KeyState stateOf(KeyCode k) { return {Input::GetKey(k), Input::GetKeyDown(k), Input::GetKeyUp(k)}; }
+KeyState stateOf(KeyCode k) { return {Input::getKey(k), Input::getKeyDown(k), Input::getKeyUp(k)}; }
 
 std::ostream& operator<<(std::ostream& os, const KeyState& s) {
     return os << "{held " << s.held << ", down " << s.down << ", up " << s.up << "}";
@@ -70,17 +70,17 @@ TEST(InputKeys, TappingFasterThanTheFrameRateDoesNotPileUp) {
         InputFeed::keyDown(KeyCode::Space);
         InputFeed::keyUp(KeyCode::Space);
         w.step();
-        downs += Input::GetKeyDown(KeyCode::Space);
+        downs += Input::getKeyDown(KeyCode::Space);
     }
     EXPECT_GE(downs, 290) << "every other frame is a press";
     int settle = 0;
-    while ((Input::GetKey(KeyCode::Space) || Input::GetKeyUp(KeyCode::Space) || Input::GetKeyDown(KeyCode::Space)) &&
+    while ((Input::getKey(KeyCode::Space) || Input::getKeyUp(KeyCode::Space) || Input::getKeyDown(KeyCode::Space)) &&
            settle < 100) {
         w.step();
         ++settle;
     }
     EXPECT_LE(settle, 8) << "only a few edges were still waiting";
-    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::getKey(KeyCode::Space));
 }
 
 TEST(InputKeys, OtherKeysAreIndependentOfADeferredOne) {
@@ -89,12 +89,12 @@ TEST(InputKeys, OtherKeysAreIndependentOfADeferredOne) {
     InputFeed::keyUp(KeyCode::Z);
     InputFeed::keyDown(KeyCode::X);
     w.step();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::X));
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Z));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::X));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::Z));
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Z));
-    EXPECT_TRUE(Input::GetKey(KeyCode::X));
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::X));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::Z));
+    EXPECT_TRUE(Input::getKey(KeyCode::X));
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::X));
 }
 
 namespace {
@@ -105,10 +105,10 @@ public:
     int updates = 0, presses = 0, fixedPresses = 0;
     void Update() override {
         ++updates;
-        if (Input::GetKeyDown(KeyCode::Z)) ++presses;
+        if (Input::getKeyDown(KeyCode::Z)) ++presses;
     }
     void FixedUpdate() override {
-        if (Input::GetKeyDown(KeyCode::Z)) ++fixedPresses;
+        if (Input::getKeyDown(KeyCode::Z)) ++fixedPresses;
     }
 };
 void PressCounter::describe(ClassInfo<PressCounter>&) {}
@@ -133,14 +133,14 @@ TEST(InputKeys, MouseButtonsAreKeys) {
     InputFeed::mouseButtonDown(0);
     InputFeed::mouseMove({100, 50});
     w.step();
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_TRUE(Input::GetKey(KeyCode::Mouse0));
-    EXPECT_FALSE(Input::GetMouseButton(1));
+    EXPECT_TRUE(Input::getMouseButtonDown(0));
+    EXPECT_TRUE(Input::getKey(KeyCode::Mouse0));
+    EXPECT_FALSE(Input::getMouseButton(1));
     EXPECT_EQ(Input::mousePosition(), Vec3(100, 50, 0));
     InputFeed::mouseButtonUp(0);
     w.step();
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::getMouseButtonUp(0));
+    EXPECT_FALSE(Input::getMouseButton(0));
 }
 
 TEST(InputKeys, BadCodesAreReportedAndIgnored) {
@@ -151,8 +151,8 @@ TEST(InputKeys, BadCodesAreReportedAndIgnored) {
     w.step();
     EXPECT_EQ(w.errors().size(), 3u);
     EXPECT_FALSE(Input::anyKey());
-    EXPECT_FALSE(Input::GetKey(static_cast<KeyCode>(9999)));
-    EXPECT_FALSE(Input::GetMouseButton(-1));
+    EXPECT_FALSE(Input::getKey(static_cast<KeyCode>(9999)));
+    EXPECT_FALSE(Input::getMouseButton(-1));
 }
 
 TEST(InputKeys, FocusLostReleasesHeldKeys) {
@@ -162,8 +162,8 @@ TEST(InputKeys, FocusLostReleasesHeldKeys) {
     w.step();
     InputFeed::focusLost();
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::C));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::LeftArrow));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::C));
     EXPECT_FALSE(Input::anyKey());
 }
 
@@ -202,20 +202,20 @@ TEST(VirtualControls, SeveralSourcesHoldOneKey) {
     int buttonA = 0, buttonB = 0;
     VirtualInput::pressKey(KeyCode::C, &buttonA);
     w.step();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::C));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::C));
     VirtualInput::pressKey(KeyCode::C, &buttonB);
     VirtualInput::pressKey(KeyCode::C, &buttonA);  // again: still one holder
     w.step();
     EXPECT_EQ(VirtualInput::holders(KeyCode::C), 2);
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::C));
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::C));
     VirtualInput::releaseKey(KeyCode::C, &buttonA);
     w.step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::C)) << "B still holds it";
-    EXPECT_FALSE(Input::GetKeyUp(KeyCode::C));
+    EXPECT_TRUE(Input::getKey(KeyCode::C)) << "B still holds it";
+    EXPECT_FALSE(Input::getKeyUp(KeyCode::C));
     VirtualInput::releaseKey(KeyCode::C, &buttonB);
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::C));
-    EXPECT_FALSE(Input::GetKey(KeyCode::C));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::C));
+    EXPECT_FALSE(Input::getKey(KeyCode::C));
 }
 
 TEST(VirtualControls, PhysicalAndVirtualHoldTogether) {
@@ -225,14 +225,14 @@ TEST(VirtualControls, PhysicalAndVirtualHoldTogether) {
     w.step();
     VirtualInput::pressKey(KeyCode::Z, &button);
     w.step();
-    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Z)) << "already held by the keyboard";
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::Z)) << "already held by the keyboard";
     InputFeed::keyUp(KeyCode::Z);
     w.step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::Z));
-    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Z));
+    EXPECT_TRUE(Input::getKey(KeyCode::Z));
+    EXPECT_FALSE(Input::getKeyUp(KeyCode::Z));
     VirtualInput::releaseKey(KeyCode::Z, &button);
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Z));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::Z));
 }
 
 TEST(VirtualControls, TapWithinOneFrameShowsBothEdges) {
@@ -241,9 +241,9 @@ TEST(VirtualControls, TapWithinOneFrameShowsBothEdges) {
     VirtualInput::pressKey(KeyCode::X, &button);
     VirtualInput::releaseKey(KeyCode::X, &button);
     w.step();
-    EXPECT_TRUE(Input::GetKeyDown(KeyCode::X));
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::X));
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::X));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::X));
 }
 
 TEST(VirtualControls, ReleaseAllFreesKeysAndAxes) {
@@ -252,12 +252,12 @@ TEST(VirtualControls, ReleaseAllFreesKeysAndAxes) {
     VirtualInput::pressKey(KeyCode::JoystickButton0, &stick);
     VirtualInput::setAxis("Horizontal", -0.8f, &stick);
     w.step();
-    EXPECT_TRUE(Input::GetKey(KeyCode::JoystickButton0));
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), -(0.8f - 0.19f) / 0.81f, 1e-5f);
+    EXPECT_TRUE(Input::getKey(KeyCode::JoystickButton0));
+    EXPECT_NEAR(Input::getAxis("Horizontal"), -(0.8f - 0.19f) / 0.81f, 1e-5f);
     VirtualInput::releaseAll(&stick);
     w.step();
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::JoystickButton0));
-    EXPECT_EQ(Input::GetAxis("Horizontal"), 0.f);
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::JoystickButton0));
+    EXPECT_EQ(Input::getAxis("Horizontal"), 0.f);
 }
 
 TEST(VirtualControls, AxesCombineToTheLargestMagnitude) {
@@ -265,12 +265,12 @@ TEST(VirtualControls, AxesCombineToTheLargestMagnitude) {
     int a = 0, b = 0;
     VirtualInput::setAxis("Steer", 0.3f, &a);
     VirtualInput::setAxis("Steer", -0.6f, &b);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), -0.6f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), -0.6f);
     VirtualInput::clearAxis("Steer", &b);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), 0.3f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.3f);
     InputFeed::setAxis("Steer", 0.9f);
     w.step();
-    EXPECT_FLOAT_EQ(Input::GetAxis("Steer"), 0.9f);
+    EXPECT_FLOAT_EQ(Input::getAxis("Steer"), 0.9f);
     EXPECT_TRUE(w.errors().empty());
 }
 
@@ -281,20 +281,20 @@ TEST(InputTouches, PhasesOverFrames) {
     InputFeed::touchBegin(7, {10, 20});
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 7);
     w.step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Stationary);
     InputFeed::touchMove(7, {15, 20});
     InputFeed::touchMove(7, {18, 24});
     w.step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(8, 4));
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(18, 24));
-    EXPECT_EQ(Input::GetTouch(0).rawPosition, Vec2(10, 20));
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::getTouch(0).deltaPosition, Vec2(8, 4));
+    EXPECT_EQ(Input::getTouch(0).position, Vec2(18, 24));
+    EXPECT_EQ(Input::getTouch(0).rawPosition, Vec2(10, 20));
     InputFeed::touchEnd(7, {18, 24});
     w.step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
     w.step();
     EXPECT_EQ(Input::touchCount(), 0);
 }
@@ -305,11 +305,11 @@ TEST(InputTouches, TapWithinOneFrameBeginsThenEnds) {
     InputFeed::touchEnd(0, {6, 5});
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Began);
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(6, 5));
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::getTouch(0).position, Vec2(6, 5));
     w.step();
     EXPECT_EQ(Input::touchCount(), 0);
 }
@@ -320,15 +320,15 @@ TEST(InputTouches, TwoFingersKeepTheirOrderAndIds) {
     InputFeed::touchBegin(1, {2, 2});
     w.step();
     ASSERT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 3);
+    EXPECT_EQ(Input::getTouch(1).fingerId, 1);
     InputFeed::touchCancel(3);
     w.step();
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
-    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Canceled);
+    EXPECT_EQ(Input::getTouch(1).phase, TouchPhase::Stationary);
     w.step();
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::getTouch(0).fingerId, 1);
 }
 
 TEST(InputTouches, StrayEventsAndBadIndexAreSafe) {
@@ -338,7 +338,7 @@ TEST(InputTouches, StrayEventsAndBadIndexAreSafe) {
     w.step();
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_TRUE(w.errors().empty());
-    Touch t = Input::GetTouch(2);
+    Touch t = Input::getTouch(2);
     EXPECT_EQ(t.fingerId, 0);
     EXPECT_EQ(w.errors().size(), 1u);
 }
@@ -349,22 +349,22 @@ TEST(InputAxes, KeysDriveHorizontalWithSensitivityAndGravity) {
     test::TestWorld w;
     InputFeed::keyDown(KeyCode::RightArrow);
     w.step();
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), 3.f / 60.f, 1e-5f);
-    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.f);
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 3.f / 60.f, 1e-5f);
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 1.f);
     w.step(19);
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), 1.f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 1.f, 1e-5f);
     InputFeed::keyUp(KeyCode::RightArrow);
     w.step(10);
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-4f);
-    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.f);
+    EXPECT_NEAR(Input::getAxis("Horizontal"), 0.5f, 1e-4f);
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.f);
     // Snap: the opposite key restarts from 0.
     InputFeed::keyDown(KeyCode::A);
     w.step();
-    EXPECT_NEAR(Input::GetAxis("Horizontal"), -3.f / 60.f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Horizontal"), -3.f / 60.f, 1e-5f);
     // Both directions held: no direction.
     InputFeed::keyDown(KeyCode::D);
     w.step();
-    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.f);
+    EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.f);
 }
 
 TEST(InputAxes, SmoothingRunsInRealTime) {
@@ -372,7 +372,7 @@ TEST(InputAxes, SmoothingRunsInRealTime) {
     w.rt().setTimeScale(0);
     InputFeed::keyDown(KeyCode::UpArrow);
     w.step(20);
-    EXPECT_NEAR(Input::GetAxis("Vertical"), 1.f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Vertical"), 1.f, 1e-5f);
 }
 
 TEST(InputAxes, GamepadValuesWithDeadZone) {
@@ -384,18 +384,18 @@ TEST(InputAxes, GamepadValuesWithDeadZone) {
     for (const auto& c : cases) {
         InputFeed::setAxis("Horizontal", c.fed);
         w.step();
-        EXPECT_NEAR(Input::GetAxis("Horizontal"), c.expected, 1e-5f) << c.fed;
-        EXPECT_NEAR(Input::GetAxis("Joypad Left-Right"), c.expected, 1e-5f) << c.fed;
-        EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), c.expected, 1e-5f) << c.fed;
+        EXPECT_NEAR(Input::getAxis("Horizontal"), c.expected, 1e-5f) << c.fed;
+        EXPECT_NEAR(Input::getAxis("Joypad Left-Right"), c.expected, 1e-5f) << c.fed;
+        EXPECT_NEAR(Input::getAxisRaw("Horizontal"), c.expected, 1e-5f) << c.fed;
     }
 }
 
 TEST(InputAxes, UnknownAxisReadsZeroAndIsReportedOnce) {
     test::TestWorld w;
-    EXPECT_EQ(Input::GetAxis("Nope"), 0.f);
-    EXPECT_EQ(Input::GetAxisRaw("Nope"), 0.f);
+    EXPECT_EQ(Input::getAxis("Nope"), 0.f);
+    EXPECT_EQ(Input::getAxisRaw("Nope"), 0.f);
     w.step();
-    EXPECT_EQ(Input::GetAxis("Nope"), 0.f);
+    EXPECT_EQ(Input::getAxis("Nope"), 0.f);
     ASSERT_EQ(w.errors().size(), 1u);
     EXPECT_NE(w.errors()[0].find("Nope"), std::string::npos);
 }
@@ -404,15 +404,15 @@ TEST(InputAxes, MouseAxesFollowMovement) {
     test::TestWorld w;
     InputFeed::mouseMove({100, 100});
     w.step();
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f) << "the first position is no movement";
+    EXPECT_EQ(Input::getAxis("Mouse X"), 0.f) << "the first position is no movement";
     InputFeed::mouseMove({130, 90});
     InputFeed::mouseScroll({0, 2});
     w.step();
-    EXPECT_NEAR(Input::GetAxis("Mouse X"), 3.f, 1e-5f);
-    EXPECT_NEAR(Input::GetAxis("Mouse Y"), -1.f, 1e-5f);
-    EXPECT_NEAR(Input::GetAxis("Mouse ScrollWheel"), 0.2f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Mouse X"), 3.f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Mouse Y"), -1.f, 1e-5f);
+    EXPECT_NEAR(Input::getAxis("Mouse ScrollWheel"), 0.2f, 1e-5f);
     w.step();
-    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+    EXPECT_EQ(Input::getAxis("Mouse X"), 0.f);
 }
 
 TEST(InputAxes, DefinitionsFromData) {
@@ -433,10 +433,10 @@ TEST(InputAxes, DefinitionsFromData) {
     EXPECT_EQ(sys.definition("Broken"), nullptr);
     InputFeed::keyDown(KeyCode::E);
     w.step();
-    EXPECT_EQ(Input::GetAxis("Strafe"), -1.f) << "sensitivity 0 is instant; inverted";
+    EXPECT_EQ(Input::getAxis("Strafe"), -1.f) << "sensitivity 0 is instant; inverted";
     InputFeed::keyUp(KeyCode::E);
     w.step();
-    EXPECT_EQ(Input::GetAxis("Strafe"), 0.f);
+    EXPECT_EQ(Input::getAxis("Strafe"), 0.f);
     EXPECT_FALSE(sys.loadDefinitions(Json::parse("[1, 2]"), "input.json"));
 }
 
@@ -470,14 +470,14 @@ TEST(InputRecording, RecordedEventsReplayToTheSameState) {
         }
         w.step();
         if (frame == 1) {
-            EXPECT_TRUE(Input::GetKeyDown(KeyCode::Z));
+            EXPECT_TRUE(Input::getKeyDown(KeyCode::Z));
         }
     }
-    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Z));
-    EXPECT_FALSE(Input::GetKey(KeyCode::C));
+    EXPECT_TRUE(Input::getKeyUp(KeyCode::Z));
+    EXPECT_FALSE(Input::getKey(KeyCode::C));
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).position, Vec2(4, 5));
-    EXPECT_NEAR(Input::GetAxis("Joypad Up-Down"), (0.7f - 0.19f) / 0.81f, 1e-5f);
+    EXPECT_EQ(Input::getTouch(0).position, Vec2(4, 5));
+    EXPECT_NEAR(Input::getAxis("Joypad Up-Down"), (0.7f - 0.19f) / 0.81f, 1e-5f);
 
     InputEvent e;
     std::string err;
@@ -493,7 +493,7 @@ TEST(InputAxes, PushedAxisValuesThatAreNotNumbersAreIgnored) {
     test::TestWorld w;
     InputFeed::setAxis("Horizontal", 0.5f);
     w.step();
-    const float raw = Input::GetAxisRaw("Horizontal"), smooth = Input::GetAxis("Horizontal");
+    const float raw = Input::getAxisRaw("Horizontal"), smooth = Input::getAxis("Horizontal");
     ASSERT_GT(raw, 0.f);
     for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
         InputEvent e;
@@ -502,8 +502,8 @@ TEST(InputAxes, PushedAxisValuesThatAreNotNumbersAreIgnored) {
         e.value = bad;
         InputFeed::push(e);
         w.step();
-        EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), raw) << bad;
-        EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), smooth) << bad;
+        EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), raw) << bad;
+        EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), smooth) << bad;
     }
     EXPECT_FALSE(w.errors().empty());
 }
@@ -525,7 +525,7 @@ TEST(InputTouches, PositionsThatAreNotNumbersAreIgnored) {
         w.step();
         EXPECT_EQ(Input::mousePosition(), Vec3(10, 20, 0)) << static_cast<int>(t);
         EXPECT_EQ(Input::mouseScrollDelta(), Vec2(0, 0)) << static_cast<int>(t);
-        EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f) << static_cast<int>(t);
+        EXPECT_EQ(Input::getAxis("Mouse X"), 0.f) << static_cast<int>(t);
         EXPECT_EQ(Input::touchCount(), 0) << static_cast<int>(t);
     }
 }

@@ -48,7 +48,7 @@ TEST_P(Requests, AnswerArrivesOnTheMainThreadAtAFrameStart) {
     server.setReply(c.reply);
     std::string url = c.refusedPort ? "http://127.0.0.1:" + std::to_string(test::LoopbackServer::closedPort()) + "/getIp"
                                     : server.url();
-    auto r = WebRequest::Get(url, c.timeout);
+    auto r = WebRequest::get(url, c.timeout);
     EXPECT_FALSE(r->isDone()) << "never done within the frame it started in";
     w.step();  // the next frame start waits for the answer (frame-time clocks)
     ASSERT_TRUE(r->isDone());
@@ -97,7 +97,7 @@ TEST(WebRequestRules, OnlyHttpsOrPlainHttpOnLoopbackMayBeRequested) {
 
 TEST(WebRequestRules, ARefusedUrlFailsAtOnceWithoutTraffic) {
     test::TestWorld w;
-    auto r = WebRequest::Get("http://lookup.example.com/getIp", 2);
+    auto r = WebRequest::get("http://lookup.example.com/getIp", 2);
     ASSERT_TRUE(r->isDone());
     EXPECT_EQ(r->result(), WebResult::NetworkError);
     EXPECT_NE(r->error().find("loopback"), std::string::npos) << r->error();
@@ -110,7 +110,7 @@ TEST(WebRequestRules, PlainHttpOnLoopbackFollowsNoRedirect) {
     test::LoopbackServer::Reply moved{302, ""};
     moved.extraHeaders = "Location: " + target.url("/elsewhere") + "\r\n";
     server.setReply(moved);
-    auto r = WebRequest::Get(server.url(), 2);
+    auto r = WebRequest::get(server.url(), 2);
     w.step();
     ASSERT_TRUE(r->isDone());
     EXPECT_EQ(r->responseCode(), 302);
@@ -123,7 +123,7 @@ TEST(WebRequestRules, DroppingARunningRequestEndsItPromptly) {
     server.setReply({200, "late", 5});
     auto start = std::chrono::steady_clock::now();
     {
-        auto r = WebRequest::Get(server.url(), 10);
+        auto r = WebRequest::get(server.url(), 10);
     }
     EXPECT_LT(std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(), 3.f);
 }

@@ -74,7 +74,7 @@ TEST(Body, ForceModesChangeVelocityByMassAndTime) {
         rb->setMass(2);
         rb->setUseGravity(false);
         w.steps(1);
-        rb->AddForce(Vec3(10, 0, 0), c.mode);
+        rb->addForce(Vec3(10, 0, 0), c.mode);
         w.steps(1);
         EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-4f) << static_cast<int>(c.mode);
         w.steps(1);  // a force acts for one step only
@@ -86,7 +86,7 @@ TEST(Body, ForceBeforeTheBodyExistsIsKept) {
     phys::World w;
     auto* rb = phys::body(phys::sphere("Ball", Vec3(0), 0.5f));
     rb->setUseGravity(false);
-    rb->AddForce(Vec3(0, 0, 3), ForceMode::VelocityChange);  // before the first step
+    rb->addForce(Vec3(0, 0, 3), ForceMode::VelocityChange);  // before the first step
     rb->setVelocity(rb->velocity() + Vec3(1, 0, 0));
     w.steps(1);
     EXPECT_NEAR(rb->velocity().z, 3.f, 1e-5f);
@@ -115,7 +115,7 @@ TEST(Body, FreezeRotationKeepsAFighterUprightWhenPushedOffCentre) {
     auto* rb = phys::body(phys::capsule("Fighter", Vec3(0), 0.3f, 1.8f), true);
     w.steps(5);
     rb->setAngularVelocity(Vec3(5, 0, 5));
-    rb->AddForce(Vec3(50, 0, 0), ForceMode::Impulse);
+    rb->addForce(Vec3(50, 0, 0), ForceMode::Impulse);
     w.seconds(0.5f);
     EXPECT_NEAR(math::angle(rb->transform().rotation(), Quat(1, 0, 0, 0)), 0.f, 1e-3f);
 }
@@ -139,7 +139,7 @@ TEST(Body, KinematicBodyMovedByMovePositionPushesADynamicOne) {
     auto* crate = phys::body(phys::box("Crate", Vec3(1.5f, 0.5f, 0), Vec3(1, 1, 1)));
     crate->setUseGravity(false);
     for (int i = 1; i <= 50; ++i) {
-        pusher->MovePosition(Vec3(0.04f * static_cast<float>(i), 0.5f, 0));  // 2 units per second
+        pusher->movePosition(Vec3(0.04f * static_cast<float>(i), 0.5f, 0));  // 2 units per second
         w.steps(1);
     }
     EXPECT_NEAR(pusher->transform().position().x, 2.f, 1e-4f);
@@ -242,8 +242,8 @@ TEST(Body, BodyAddedByCodeTakesOverAStaticCollider) {
     w.seconds(1.f);
     EXPECT_NEAR(col->transform().position().y, 0.f, 0.02f);
     EXPECT_NEAR(col->worldCenter().y, 0.5f, 0.02f);
-    // A dynamic body told to MovePosition is placed there.
-    rb->MovePosition(Vec3(5, 0.f, 0));
+    // A dynamic body told to movePosition is placed there.
+    rb->movePosition(Vec3(5, 0.f, 0));
     w.steps(1);
     EXPECT_NEAR(rb->transform().position().x, 5.f, 1e-5f);
 }
@@ -331,7 +331,7 @@ TEST(Body, BadValuesFromCodeAreLoggedAndIgnored) {
     auto* rb = phys::body(col);
     rb->setMass(-3);
     rb->setVelocity(Vec3(NAN, 0, 0));
-    rb->AddForce(Vec3(INFINITY, 0, 0));
+    rb->addForce(Vec3(INFINITY, 0, 0));
     col->setRadius(-1);
     w.steps(2);
     EXPECT_FLOAT_EQ(rb->mass(), 1.f);

@@ -60,14 +60,14 @@ TEST_F(CameraTest, KnownProjections) {
     Camera* c = make("Cam");
     Screen::setSize(1000, 1000);
     // Straight ahead is the centre; z is the distance in front.
-    expectNear(c->WorldToViewportPoint({0, 0, 10}), {0.5f, 0.5f, 10}, 1e-5f, "ahead");
+    expectNear(c->worldToViewportPoint({0, 0, 10}), {0.5f, 0.5f, 10}, 1e-5f, "ahead");
     // The edge of a 60 degree view at distance 10.
     float edge = std::tan(30 * math::Deg2Rad) * 10;
-    expectNear(c->WorldToViewportPoint({edge, edge, 10}), {1, 1, 10}, 1e-5f, "top right edge");
-    expectNear(c->WorldToScreenPoint({-edge, 0, 10}), {0, 500, 10}, 1e-3f, "left edge on screen");
+    expectNear(c->worldToViewportPoint({edge, edge, 10}), {1, 1, 10}, 1e-5f, "top right edge");
+    expectNear(c->worldToScreenPoint({-edge, 0, 10}), {0, 500, 10}, 1e-3f, "left edge on screen");
     // Local +X is screen right, also for a turned camera.
     c->transform().setEulerAngles({0, 90, 0});  // looking along world +X; its right is world -Z
-    Vec3 v = c->WorldToViewportPoint({10, 0, -2});
+    Vec3 v = c->worldToViewportPoint({10, 0, -2});
     EXPECT_GT(v.x, 0.5f);
     EXPECT_NEAR(v.z, 10, 1e-4f);
 }
@@ -80,7 +80,7 @@ TEST_F(CameraTest, PointsBehindHaveNegativeDepth) {
     };
     const Case cases[] = {{{0, 0, 0}, true}, {{0, 2, -20}, false}, {{0, 2, -9.5f}, true}, {{5, 2, -10.5f}, false}};
     for (const auto& k : cases)
-        EXPECT_EQ(c->WorldToScreenPoint(k.world).z > 0, k.inFront)
+        EXPECT_EQ(c->worldToScreenPoint(k.world).z > 0, k.inFront)
             << k.world.x << "," << k.world.y << "," << k.world.z;
 }
 
@@ -104,12 +104,12 @@ TEST_F(CameraTest, WorldScreenWorldRoundTrip) {
         c->orthographic = s.ortho;
         c->rect = s.rect;
         for (const Vec3& p : points) {
-            Vec3 screen = c->WorldToScreenPoint(p);
+            Vec3 screen = c->worldToScreenPoint(p);
             if (screen.z <= c->nearClipPlane) continue;  // behind: not a round trip
-            expectNear(c->ScreenToWorldPoint(screen), p, 2e-3f, s.what);
-            expectNear(c->ViewportToWorldPoint(c->WorldToViewportPoint(p)), p, 2e-3f, s.what);
+            expectNear(c->screenToWorldPoint(screen), p, 2e-3f, s.what);
+            expectNear(c->viewportToWorldPoint(c->worldToViewportPoint(p)), p, 2e-3f, s.what);
             // The ray through the point's pixel passes through the point.
-            Ray r = c->ScreenPointToRay(screen);
+            Ray r = c->screenPointToRay(screen);
             Vec3 toP = p - r.origin;
             float along = glm::dot(toP, r.direction);
             expectNear(r.getPoint(along), p, 2e-3f, std::string(s.what) + " ray");
@@ -121,7 +121,7 @@ TEST_F(CameraTest, WorldScreenWorldRoundTrip) {
 
 TEST_F(CameraTest, RayThroughTheCentreIsTheViewDirection) {
     Camera* c = make("Cam", {1, 1, 1}, {0, 45, 0});
-    Ray r = c->ViewportPointToRay({0.5f, 0.5f, 0});
+    Ray r = c->viewportPointToRay({0.5f, 0.5f, 0});
     expectNear(r.direction, c->transform().forward(), 1e-5f, "direction");
     expectNear(r.origin, c->transform().position() + c->transform().forward() * c->nearClipPlane, 1e-5f, "origin");
 }
@@ -139,14 +139,14 @@ TEST_F(CameraTest, ProjectionMapsNearAndFarToTheDepthRange) {
     EXPECT_LT(ndcZ(10), ndcZ(20));
     c->nearClipPlane = -1;  // broken data does not break the maths
     c->fieldOfView = 0;
-    Vec3 v = c->WorldToViewportPoint({0, 0, 5});
+    Vec3 v = c->worldToViewportPoint({0, 0, 5});
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
 }
 
 TEST_F(CameraTest, BoxesInAndOutOfView) {
     Camera* c = make("Cam", {0, 0, 0}, {0, 0, 0});
     c->farClipPlane = 50;
-    auto planes = GeometryUtility::CalculateFrustumPlanes(*c);
+    auto planes = GeometryUtility::calculateFrustumPlanes(*c);
     for (const Plane& p : planes) EXPECT_NEAR(glm::length(p.normal), 1.f, 1e-5f);
     EXPECT_GT(planes[4].getDistanceToPoint({0, 0, 10}), 0) << "normals face inwards";
     struct Case {
@@ -165,13 +165,13 @@ TEST_F(CameraTest, BoxesInAndOutOfView) {
         {"around the camera", Bounds({0, 0, 0}, {2, 2, 2}), true},
         {"flat box in view", Bounds({1, 0, 5}, {0, 0, 0}), true},
     };
-    for (const auto& k : cases) EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, k.box), k.visible) << k.what;
+    for (const auto& k : cases) EXPECT_EQ(GeometryUtility::testPlanesAabb(planes, k.box), k.visible) << k.what;
 }
 
 TEST_F(CameraTest, SpheresInAndOutOfView) {
     Camera* c = make("Cam", {0, 0, 0}, {0, 0, 0});
     c->farClipPlane = 50;
-    auto planes = GeometryUtility::CalculateFrustumPlanes(*c);
+    auto planes = GeometryUtility::calculateFrustumPlanes(*c);
     struct Case {
         const char* what;
         Vec3 center;
@@ -189,7 +189,7 @@ TEST_F(CameraTest, SpheresInAndOutOfView) {
         {"a point in view", {1, 0, 5}, 0, true},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(GeometryUtility::TestPlanesSphere(planes, k.center, k.radius), k.visible) << k.what;
+        EXPECT_EQ(GeometryUtility::testPlanesSphere(planes, k.center, k.radius), k.visible) << k.what;
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMain) {
@@ -235,7 +235,7 @@ TEST_F(CameraTest, ImageEffectsAndDataFields) {
     EXPECT_EQ(blur->params.size(), 2u) << "setting an existing parameter replaces it";
     EXPECT_EQ(&c->addImageEffect("Unlit/RadialBlur"), blur);
     Camera* copy = SceneObject::create("Copy")->addComponent<Camera>();
-    copy->CopyFrom(*c);
+    copy->copyFrom(*c);
     EXPECT_EQ(copy->fieldOfView, 40);
     EXPECT_NE(copy->findImageEffect("Unlit/RadialBlur"), nullptr);
     EXPECT_TRUE(c->removeImageEffect("Unlit/RadialBlur"));
@@ -264,11 +264,11 @@ TEST_F(CameraTest, ZeroOrthographicSizeStaysFinite) {
     Camera* c = make("Flat", {0, 0, -10});
     c->orthographic = true;
     c->orthographicSize = 0;
-    Vec3 v = c->WorldToViewportPoint({0, 0, 0});
+    Vec3 v = c->worldToViewportPoint({0, 0, 0});
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << v.x << " " << v.y;
     EXPECT_NEAR(v.x, 0.5f, 1e-3f);
     EXPECT_NEAR(v.y, 0.5f, 1e-3f);
     EXPECT_NEAR(v.z, 10, 1e-4f);
-    for (const Plane& p : GeometryUtility::CalculateFrustumPlanes(*c))
+    for (const Plane& p : GeometryUtility::calculateFrustumPlanes(*c))
         EXPECT_TRUE(std::isfinite(p.normal.x) && std::isfinite(p.distance));
 }

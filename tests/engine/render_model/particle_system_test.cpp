@@ -19,11 +19,11 @@ protected:
         auto* o = SceneObject::create(name);
         auto* ps = o->addComponent<ParticleSystem>();
         configureBurst(*ps, burst, lifetime, duration);
-        ps->Play();
+        ps->play();
         return ps;
     }
     static void configureBurst(ParticleSystem& ps, int burst, float lifetime, float duration) {
-        ps.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps.stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
         ps.looping = false;
         ps.duration = duration;
         ps.startLifetime = lifetime;
@@ -42,18 +42,18 @@ TEST_F(ParticleTest, DiesWhenDurationAndLifetimeHavePassed) {
     ps->duration = 1;
     ps->startLifetime = 0.5f;
     ps->emission.rateOverTime = 20;
-    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
-    ps->Play();
+    ps->stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    ps->play();
     w.stepSeconds(0.9f);
     EXPECT_TRUE(ps->isEmitting());
     w.stepSeconds(0.2f);
     EXPECT_FALSE(ps->isEmitting());
-    EXPECT_TRUE(ps->IsAlive()) << "emission over, particles still live";
+    EXPECT_TRUE(ps->isAlive()) << "emission over, particles still live";
     EXPECT_GT(ps->particleCount(), 0);
     w.stepSeconds(0.3f);  // 1.4 s
-    EXPECT_TRUE(ps->IsAlive());
+    EXPECT_TRUE(ps->isAlive());
     w.stepSeconds(0.15f);  // past 1.5 s and one frame
-    EXPECT_FALSE(ps->IsAlive());
+    EXPECT_FALSE(ps->isAlive());
     EXPECT_TRUE(ps->isStopped());
     EXPECT_EQ(ps->particleCount(), 0);
 }
@@ -86,8 +86,8 @@ TEST_F(ParticleTest, BurstCounts) {
         SCOPED_TRACE(c.what);
         auto* ps = burstSystem(c.what, 0, 10);
         ps->emission.bursts = {c.burst};
-        ps->Simulate(0, false, true, false);
-        ps->Play();
+        ps->simulate(0, false, true, false);
+        ps->play();
         w.stepSeconds(c.seconds);
         EXPECT_GE(ps->particleCount(), c.minExpected);
         EXPECT_LE(ps->particleCount(), c.maxExpected);
@@ -103,10 +103,10 @@ TEST_F(ParticleTest, LimitIsHonoured) {
     ps->looping = true;
     w.stepSeconds(1);
     EXPECT_EQ(ps->particleCount(), 10);
-    ps->Emit(5);
+    ps->emit(5);
     EXPECT_EQ(ps->particleCount(), 10);
     std::vector<Particle> many(30);
-    ps->SetParticles(many);
+    ps->setParticles(many);
     EXPECT_EQ(ps->particleCount(), 10);
 }
 
@@ -134,24 +134,24 @@ TEST_F(ParticleTest, SimulateMatchesSteppingFrameByFrame) {
     };
     auto* a = SceneObject::create("Stepped")->addComponent<ParticleSystem>();
     configure(*a);
-    a->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
-    a->Play();
+    a->stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    a->play();
     w.step(45, Time::fixedDeltaTime);
 
     auto* b = SceneObject::create("Simulated")->addComponent<ParticleSystem>();
     configure(*b);
-    b->Simulate(45 * Time::fixedDeltaTime);
+    b->simulate(45 * Time::fixedDeltaTime);
     EXPECT_TRUE(b->isPaused());
 
     auto* c = SceneObject::create("InPieces")->addComponent<ParticleSystem>();
     configure(*c);
-    c->Simulate(0.3f);
-    for (int i = 0; i < 36; ++i) c->Simulate(1.f / 60, true, false);  // 0.6 s more, in pieces off the step
+    c->simulate(0.3f);
+    for (int i = 0; i < 36; ++i) c->simulate(1.f / 60, true, false);  // 0.6 s more, in pieces off the step
 
     std::vector<Particle> pa, pb, pc;
-    a->GetParticles(pa);
-    b->GetParticles(pb);
-    c->GetParticles(pc);
+    a->getParticles(pa);
+    b->getParticles(pb);
+    c->getParticles(pc);
     ASSERT_GT(pa.size(), 10u);
     ASSERT_EQ(pa.size(), pb.size());
     ASSERT_EQ(pa.size(), pc.size());
@@ -172,7 +172,7 @@ TEST_F(ParticleTest, SameSeedSameParticles) {
         auto* ps = SceneObject::create("Sparks")->addComponent<ParticleSystem>();
         ps->shape.shapeType = ParticleSystemShapeType::Cone;
         ps->startSpeed = FloatRange(1, 5);
-        ps->Simulate(0.5f);
+        ps->simulate(0.5f);
         Vec3 p = ps->particles().at(3).position;
         SceneObject::destroy(ps->gameObject());
         return p;
@@ -203,7 +203,7 @@ TEST_F(ParticleTest, StopActionDisableAndNoneOnDisable) {
     w.step(2);
     EXPECT_GT(ps->particleCount(), 0);
     ps->gameObject()->setActive(false);
-    EXPECT_FALSE(ps->IsAlive());
+    EXPECT_FALSE(ps->isAlive());
     w.step(2);
     EXPECT_TRUE(obj) << "not destroyed";
 }
@@ -212,14 +212,14 @@ TEST_F(ParticleTest, StopKeepsParticlesUnlessCleared) {
     auto* ps = burstSystem("Trail", 10, 1, 5);
     ps->looping = true;
     w.step(2);
-    ps->Stop();
+    ps->stop();
     EXPECT_FALSE(ps->isEmitting());
-    EXPECT_TRUE(ps->IsAlive());
+    EXPECT_TRUE(ps->isAlive());
     EXPECT_EQ(ps->particleCount(), 10);
-    ps->Play();
+    ps->play();
     EXPECT_TRUE(ps->isEmitting()) << "playing a stopping system restarts its emission";
-    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
-    EXPECT_FALSE(ps->IsAlive());
+    ps->stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(ps->isAlive());
     EXPECT_TRUE(ps->isStopped());
 }
 
@@ -228,13 +228,13 @@ TEST_F(ParticleTest, ChildrenCountForAliveAndPlay) {
     auto* childObj = SceneObject::create("Sparks", parent->gameObject());
     auto* child = childObj->addComponent<ParticleSystem>();
     configureBurst(*child, 3, 2, 0.1f);
-    parent->Play(true);
+    parent->play(true);
     w.stepSeconds(0.5f);
-    EXPECT_FALSE(parent->IsAlive(false));
-    EXPECT_TRUE(parent->IsAlive(true));
+    EXPECT_FALSE(parent->isAlive(false));
+    EXPECT_TRUE(parent->isAlive(true));
     w.stepSeconds(2);
-    EXPECT_FALSE(parent->IsAlive(true));
-    parent->Play(true);
+    EXPECT_FALSE(parent->isAlive(true));
+    parent->play(true);
     EXPECT_TRUE(child->isPlaying());
 }
 
@@ -243,16 +243,16 @@ TEST_F(ParticleTest, ReadAndWriteLiveParticles) {
     ps->startSpeed = 0;
     w.step();
     std::vector<Particle> parts;
-    ASSERT_EQ(ps->GetParticles(parts), 5);
+    ASSERT_EQ(ps->getParticles(parts), 5);
     for (auto& p : parts) p.velocity = {0, 1, 0};
     parts[4].remainingLifetime = 0;
-    ps->SetParticles(parts);
+    ps->setParticles(parts);
     w.stepSeconds(0.5f);
     ASSERT_EQ(ps->particleCount(), 4);
     for (auto& p : ps->particles()) EXPECT_NEAR(p.position.y, 0.5f, 0.02f);
     Particle few[2];
-    EXPECT_EQ(ps->GetParticles(few, 2), 2);
-    EXPECT_EQ(ps->GetParticles(nullptr, 5), 0);
+    EXPECT_EQ(ps->getParticles(few, 2), 2);
+    EXPECT_EQ(ps->getParticles(nullptr, 5), 0);
 }
 
 TEST_F(ParticleTest, GravityTimeScaleAndSimulationSpeed) {
@@ -270,12 +270,12 @@ TEST_F(ParticleTest, GravityTimeScaleAndSimulationSpeed) {
     w.step();
     w.rt().setTimeScale(0);
     w.stepSeconds(2);
-    EXPECT_TRUE(frozen->IsAlive()) << "game time stands still";
-    EXPECT_FALSE(real->IsAlive()) << "unscaled time goes on";
+    EXPECT_TRUE(frozen->isAlive()) << "game time stands still";
+    EXPECT_FALSE(real->isAlive()) << "unscaled time goes on";
     w.rt().setTimeScale(1);
     w.stepSeconds(0.6f);
-    EXPECT_FALSE(fast->IsAlive()) << "twice the speed: a 1 s life in 0.5 s";
-    EXPECT_TRUE(frozen->IsAlive());
+    EXPECT_FALSE(fast->isAlive()) << "twice the speed: a 1 s life in 0.5 s";
+    EXPECT_TRUE(frozen->isAlive());
 }
 
 TEST_F(ParticleTest, ShapesPlaceAndAimParticles) {
@@ -301,7 +301,7 @@ TEST_F(ParticleTest, ShapesPlaceAndAimParticles) {
         ps->shape.radius = c.radius;
         ps->shape.angle = c.angle;
         ps->shape.boxSize = c.box;
-        ps->Simulate(Time::fixedDeltaTime);
+        ps->simulate(Time::fixedDeltaTime);
         ASSERT_EQ(ps->particleCount(), 200);
         for (const Particle& p : ps->particles()) {
             Vec3 start = p.position;  // emitted in the last step: not moved yet
@@ -356,7 +356,7 @@ TEST_F(ParticleTest, ColourAndSizeOverLifetime) {
     ps->startSize = 2;
     ps->colorOverLifetime = {true, Color(1, 1, 1, 1), Color(1, 1, 1, 0)};
     ps->sizeOverLifetime = {true, 1, 0};
-    ps->Simulate(Time::fixedDeltaTime);
+    ps->simulate(Time::fixedDeltaTime);
     Particle p = ps->particles()[0];
     p.remainingLifetime = 0.25f;
     EXPECT_NEAR(ps->currentColor(p).a, 0.25f, 1e-5f) << "three quarters through its life";
@@ -371,7 +371,7 @@ TEST_F(ParticleTest, TriggerCollidersReportEnteringParticles) {
     box->setIsTrigger(true);
     auto* ps = burstSystem("Stream", 5, 5, 1);
     ps->startSpeed = 5;
-    ps->trigger.SetCollider(0, box);
+    ps->trigger.setCollider(0, box);
     std::vector<int> entered;
     ps->trigger.onEnter = [&](int i, Collider* c) {
         EXPECT_EQ(c, box);
@@ -385,10 +385,10 @@ TEST_F(ParticleTest, TriggerCollidersReportEnteringParticles) {
     EXPECT_EQ(entered.size(), 5u) << "entering is reported once";
     SceneObject::destroy(wall);
     w.step();
-    EXPECT_EQ(ps->trigger.GetCollider(0), nullptr) << "a destroyed collider reads as empty";
+    EXPECT_EQ(ps->trigger.getCollider(0), nullptr) << "a destroyed collider reads as empty";
     w.step();
     LogCapture log;
-    ps->trigger.SetCollider(40, box);
+    ps->trigger.setCollider(40, box);
     EXPECT_TRUE(log.hasErrors());
 }
 
@@ -429,8 +429,8 @@ TEST_F(ParticleTest, LoadsFromData) {
 TEST_F(ParticleTest, SimulateRejectsBadTime) {
     auto* ps = burstSystem("Any", 3, 1);
     LogCapture log;
-    ps->Simulate(-1);
-    ps->Simulate(std::nanf(""));
+    ps->simulate(-1);
+    ps->simulate(std::nanf(""));
     EXPECT_EQ(log.errors().size(), 2u);
 }
 
@@ -452,15 +452,15 @@ TEST_F(ParticleTest, HugeRatesAndTimesEndAtTheLimit) {
         SCOPED_TRACE(c.what);
         auto* o = SceneObject::create(c.what);
         auto* ps = o->addComponent<ParticleSystem>();
-        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps->stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
         ps->looping = true;
         ps->duration = c.duration;
         ps->startLifetime = 1e12f;
         ps->maxParticles = 50;
         ps->emission.rateOverTime = c.rate;
-        ps->Simulate(c.simulate, false, true, c.fixedStep);
+        ps->simulate(c.simulate, false, true, c.fixedStep);
         EXPECT_EQ(ps->particleCount(), 50);
-        ps->Simulate(0.02f, false, false, c.fixedStep);
+        ps->simulate(0.02f, false, false, c.fixedStep);
         EXPECT_EQ(ps->particleCount(), 50);
     }
 }

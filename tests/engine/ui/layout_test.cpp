@@ -204,7 +204,7 @@ TEST_F(Layouts, ChangesWaitInTheQueuesUntilTheFramesRebuild) {
     EXPECT_TRUE(reg.graphicQueue().empty());
     label->setEnabled(true);
     ASSERT_EQ(reg.graphicQueue().size(), 1u);
-    Canvas::ForceUpdateCanvases();
+    Canvas::forceUpdateCanvases();
     EXPECT_TRUE(reg.graphicQueue().empty());
     EXPECT_TRUE(reg.layoutQueue().empty());
 }

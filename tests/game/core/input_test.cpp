@@ -122,7 +122,7 @@ TEST_F(InputTest, GamepadRaisesANormalisedDirectionAndJumpWhileHeld) {
     EXPECT_NEAR(moves.back().x, 1.0f, 1e-5f);
     EXPECT_NEAR(moves.back().y, 0.0f, 1e-5f);
     EXPECT_GT(im->dir.x, 0.0f);  // the axis value itself (after its dead zone) stays in dir
-    EXPECT_FLOAT_EQ(im->dir.x, eng::Input::GetAxis("Joypad Left-Right"));
+    EXPECT_FLOAT_EQ(im->dir.x, eng::Input::getAxis("Joypad Left-Right"));
     EXPECT_LT(im->dir.x, 1.0f);
     EXPECT_EQ(std::count(actions.begin(), actions.end(), INPUTACTION::JUMP), 30);
     EXPECT_EQ(std::count(actions.begin(), actions.end(), INPUTACTION::PUNCH), 1);

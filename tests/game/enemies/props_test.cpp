@@ -199,8 +199,8 @@ TEST(AnalyticsFile, EachHitIsOneJsonLineAndAnUnwritableFolderIsOneErrorLine) {
     const std::string dir = ::testing::TempDir() + "analytics_test";
     std::filesystem::remove_all(dir);
     eng::Analytics::setFile(dir + "/data/analytics.jsonl");
-    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0);
-    eng::Analytics::SendEvent("Ad", "Shown", "pause", 2);
+    eng::Analytics::sendEvent("Enemy", "Destroyed", "", 0);
+    eng::Analytics::sendEvent("Ad", "Shown", "pause", 2);
     std::ifstream in(dir + "/data/analytics.jsonl");
     std::string l1, l2, l3;
     std::getline(in, l1);
@@ -213,7 +213,7 @@ TEST(AnalyticsFile, EachHitIsOneJsonLineAndAnUnwritableFolderIsOneErrorLine) {
     // The data folder is a plain file: nothing can be written below it.
     std::ofstream(dir + "/blocked") << "x";
     eng::Analytics::setFile(dir + "/blocked/analytics.jsonl");
-    eng::Analytics::SendEvent("Enemy", "Destroyed", "", 0);
+    eng::Analytics::sendEvent("Enemy", "Destroyed", "", 0);
     ASSERT_EQ(w.errors().size(), 1u);
     EXPECT_NE(w.errors()[0].find("Analytics"), std::string::npos);
     std::filesystem::remove_all(dir);

@@ -214,7 +214,7 @@ TEST_P(AttackSpeedLevel, ShortensTheTimeUntilReadyAndSpeedsTheClip) {
     load(R"("PunchCombo": [{"animTrigger": "Punch1", "damage": 1, "duration": 1.0, "CollSize": 0.8, "collDistance": 0.75, "collHeight": 1.0}])");
     press(INPUTACTION::PUNCH);
     const float t0 = now();
-    EXPECT_FLOAT_EQ(ua->animator->GetFloat("AttackSpeed"), GetParam().factor);
+    EXPECT_FLOAT_EQ(ua->animator->getFloat("AttackSpeed"), GetParam().factor);
     ASSERT_TRUE(w.stepUntil([&] { return state() != UNITSTATE::PUNCH; }));
     EXPECT_NEAR(now() - t0, 1.0f / GetParam().factor, 1.0f / 60 + 1e-4f);
 }
@@ -243,13 +243,13 @@ TEST_F(JumpKick, OncePerJumpAndEachTargetAtMostOnce) {
     EXPECT_EQ(state(), UNITSTATE::JUMPKICK);
     const float kickedAt = now();
     w.step(3);
-    EXPECT_TRUE(ua->animator->GetBool("JumpKickActive"));
+    EXPECT_TRUE(ua->animator->getBool("JumpKickActive"));
     press(INPUTACTION::KICK);  // ignored: JUMPKICK accepts no attack
     EXPECT_EQ(combat->lastAttackTime, kickedAt);
     ASSERT_TRUE(stepUntilState(UNITSTATE::LAND));
     EXPECT_EQ(probe("Near")->hits, 1);
     EXPECT_EQ(probe("Far")->hits, 1);
-    EXPECT_FALSE(ua->animator->GetBool("JumpKickActive"));
+    EXPECT_FALSE(ua->animator->getBool("JumpKickActive"));
 
     ASSERT_TRUE(stepUntilState(UNITSTATE::IDLE));
     idle(5);

@@ -272,7 +272,7 @@ TEST_P(NotifyOnExit, LeavingTheStateSendsReadyOnlyWhenAsked) {
     auto* ready = o->addComponent<ReadyProbe>();
     w.step(3);
     EXPECT_EQ(ready->readies, 0);
-    anim->SetTrigger("Go");
+    anim->setTrigger("Go");
     w.step(2);
     EXPECT_EQ(ready->readies, GetParam() ? 1 : 0);
 }

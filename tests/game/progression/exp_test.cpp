@@ -139,7 +139,7 @@ TEST_F(ExpDrops, ABallIsReusedOnlyOnceAllItsPiecesAreTaken) {
     // Its pieces are thrown out again from the new place.
     for (const auto& ps : a->particleSystems) {
         EXPECT_TRUE(ps->gameObject()->activeSelf());
-        EXPECT_TRUE(ps->IsAlive());
+        EXPECT_TRUE(ps->isAlive());
         EXPECT_NEAR(ps->transform().position().x, 4.f, 0.5f);
         EXPECT_FALSE(ps->getComponent<eng::Rigidbody>()->isKinematic());
     }

@@ -143,7 +143,7 @@ TEST_F(StageTest, TheShownFigureTurnsSlowlyAndStaysOnItsStand) {
     EXPECT_NEAR(turned, f->turnSpeed, f->turnSpeed * 0.1f);
     // It idles: the animator plays the idle and the chest moves with it.
     eng::Animator* anim = f->rig()->getComponent<eng::Animator>();
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("Idle")) << anim->GetCurrentAnimatorStateInfo().name();
+    EXPECT_TRUE(anim->getCurrentAnimatorStateInfo().isName("Idle")) << anim->getCurrentAnimatorStateInfo().name();
     eng::SceneObject* chest = f->rig()->findChild("Hips/Spine/Chest");
     const eng::Quat a = chest->transform().localRotation();
     const eng::Vec3 pa = chest->transform().position() - f->transform().position();

@@ -25,7 +25,7 @@ using namespace gl;
 
 namespace {
 
-constexpr GLuint kInstanceStride = sizeof(float) * 24;
+constexpr GLuint InstanceStride = sizeof(float) * 24;
 
 // Radius of the sphere around each primitive's centre that holds it.
 float meshRadius(PrimitiveMesh m) {
@@ -368,9 +368,9 @@ void GlRenderer::beginFrame(int width, int height, bool clear) {
 
 void GlRenderer::bindInstanceAttribs(size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    uintptr_t base = first * kInstanceStride;
+    uintptr_t base = first * InstanceStride;
     for (GLuint a = 0; a < 6; ++a)
-        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(base + a * 16));
+        glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, InstanceStride, reinterpret_cast<void*>(base + a * 16));
 }
 
 unsigned GlRenderer::setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj) {
@@ -465,7 +465,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     // Casters: opaque renderers with castShadow, coarse meshes.
     items_.clear();
     order_.clear();
-    const std::array<Plane, 6> frustum = GeometryUtility::CalculateFrustumPlanes(shadow_.viewProj);
+    const std::array<Plane, 6> frustum = GeometryUtility::calculateFrustumPlanes(shadow_.viewProj);
     for (MeshRenderer* r : world.meshRenderers()) {
         if (!r->castShadow || r->material.transparent()) continue;
         if (static_cast<unsigned>(r->mesh) > static_cast<unsigned>(PrimitiveMesh::Quad)) continue;
@@ -473,7 +473,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
         const Mat4& m = o->transform().localToWorldMatrix();
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                       glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-        if (!GeometryUtility::TestPlanesSphere(frustum, Vec3(m[3]), meshRadius(r->mesh) * s)) continue;
+        if (!GeometryUtility::testPlanesSphere(frustum, Vec3(m[3]), meshRadius(r->mesh) * s)) continue;
         order_.push_back({static_cast<uint64_t>(meshSlot(r->mesh, true)), 0, static_cast<uint32_t>(items_.size())});
         items_.push_back({m, Vec4(0), Vec4(0)});
     }
@@ -518,7 +518,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
 void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw) {
     items_.clear();
     order_.clear();
-    const std::array<Plane, 6> frustum = GeometryUtility::CalculateFrustumPlanes(viewProj);
+    const std::array<Plane, 6> frustum = GeometryUtility::calculateFrustumPlanes(viewProj);
     // Pixels per world unit at depth 1 (perspective) or anywhere (orthographic).
     const bool ortho = std::abs(cam.proj[2][3]) < 1e-6f;
     const float pxPerUnit = std::abs(cam.proj[1][1]) * 0.5f * static_cast<float>(cam.height > 0 ? cam.height : height_);
@@ -536,7 +536,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         float s = std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
                                       glm::dot(Vec3(m[2]), Vec3(m[2]))}));
         const float radius = meshRadius(r->mesh) * s;
-        if (!GeometryUtility::TestPlanesSphere(frustum, c, radius)) continue;
+        if (!GeometryUtility::testPlanesSphere(frustum, c, radius)) continue;
         float depth = glm::dot(c - cam.position, cam.forward);
         bool coarse = false;
         if (hasCoarseDetail(r->mesh)) {
@@ -800,7 +800,7 @@ void GlRenderer::uiEnd() {
 
 GLuint GlRenderer::glyphTexture() {
     if (!ready_) return 0;
-    const int n = TextEngine::kAtlasSize;
+    const int n = TextEngine::AtlasSize;
     if (!glyphTex_) {
         glGenTextures(1, &glyphTex_);
         glBindTexture(GL_TEXTURE_2D, glyphTex_);

@@ -5,7 +5,7 @@
 namespace eng::sdl {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float Pi = 3.14159265358979f;
 
 struct Builder {
     MeshData m;
@@ -42,7 +42,7 @@ void revolve(Builder& b, const std::vector<Ring>& rings, int segments) {
     for (const Ring& ring : rings)
         for (int s = 0; s <= segments; ++s) {
             float u = static_cast<float>(s) / segments;
-            float th = u * 2 * kPi;
+            float th = u * 2 * Pi;
             float cx = std::cos(th), sz = std::sin(th);
             b.vertex({ring.r * cx, ring.y, ring.r * sz}, glm::normalize(Vec3(ring.nr * cx, ring.ny, ring.nr * sz)),
                      {u, ring.v});
@@ -59,7 +59,7 @@ void disc(Builder& b, float y, float radius, float ny, int segments) {
     uint16_t centre = b.vertex({0, y, 0}, {0, ny, 0}, {0.5f, 0.5f});
     uint16_t first = static_cast<uint16_t>(b.m.vertices.size());
     for (int s = 0; s <= segments; ++s) {
-        float th = static_cast<float>(s) / segments * 2 * kPi;
+        float th = static_cast<float>(s) / segments * 2 * Pi;
         float cx = std::cos(th), sz = std::sin(th);
         b.vertex({radius * cx, y, radius * sz}, {0, ny, 0}, {0.5f + 0.5f * cx, 0.5f + 0.5f * sz});
     }
@@ -92,7 +92,7 @@ MeshData sphere(int detail) {
     const int rings = detail ? 4 : 8, segments = detail ? 8 : 16;
     std::vector<Ring> rs;
     for (int i = 0; i <= rings; ++i) {
-        float phi = static_cast<float>(i) / rings * kPi;
+        float phi = static_cast<float>(i) / rings * Pi;
         rs.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi),
                       1.f - static_cast<float>(i) / rings});
     }
@@ -105,12 +105,12 @@ MeshData capsule(int detail) {
     const int half = detail ? 2 : 4, segments = detail ? 8 : 16;
     std::vector<Ring> rs;
     for (int i = 0; i <= half; ++i) {  // top cap, pole to equator
-        float phi = static_cast<float>(i) / half * (kPi / 2);
+        float phi = static_cast<float>(i) / half * (Pi / 2);
         float y = 0.5f + 0.5f * std::cos(phi);
         rs.push_back({y, 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), (y + 1) / 2});
     }
     for (int i = 0; i <= half; ++i) {  // bottom cap, equator to pole
-        float phi = kPi / 2 + static_cast<float>(i) / half * (kPi / 2);
+        float phi = Pi / 2 + static_cast<float>(i) / half * (Pi / 2);
         float y = -0.5f + 0.5f * std::cos(phi);
         rs.push_back({y, 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), (y + 1) / 2});
     }

@@ -157,7 +157,7 @@ bool SceneRenderer::toScreen(const UiDrawItem& item, const Camera* worldCam, con
     if (item.canvas && item.canvas->renderMode() == RenderMode::WorldSpace) {
         if (const Camera* own = item.canvas->worldCamera()) worldCam = own;
         if (!worldCam) return false;
-        Vec3 s = worldCam->WorldToScreenPoint(p);
+        Vec3 s = worldCam->worldToScreenPoint(p);
         if (s.z <= 0) return false;  // behind the camera
         out = Vec2(s);
         return true;
@@ -203,14 +203,14 @@ void SceneRenderer::drawText(const UiDrawItem& item, const Camera* worldCam) {
     const float inv = 1.f / ppu;
     int style = 0;
     switch (text->fontStyle()) {
-    case FontStyle::Bold: style = TextEngine::kBold; break;
-    case FontStyle::Italic: style = TextEngine::kItalic; break;
-    case FontStyle::BoldAndItalic: style = TextEngine::kBold | TextEngine::kItalic; break;
+    case FontStyle::Bold: style = TextEngine::Bold; break;
+    case FontStyle::Italic: style = TextEngine::Italic; break;
+    case FontStyle::BoldAndItalic: style = TextEngine::Bold | TextEngine::Italic; break;
     default: break;
     }
     const float ascent = te.ascent(face, size);
-    const float drawScale = static_cast<float>(drawSize) / std::min(drawSize, TextEngine::kMaxRenderSize);
-    const float atlasInv = 1.f / TextEngine::kAtlasSize;
+    const float drawScale = static_cast<float>(drawSize) / std::min(drawSize, TextEngine::MaxRenderSize);
+    const float atlasInv = 1.f / TextEngine::AtlasSize;
     GLuint tex = r_.glyphTexture();
     const std::string& s = text->text();
     uiScratch_.clear();

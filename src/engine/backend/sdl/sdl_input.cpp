@@ -96,7 +96,7 @@ Vec2 applyDeadZone(Vec2 stick, float deadZone) {
     return stick / len * scaled;
 }
 
-SdlInput::SdlInput() { InputFeed::setMouseTouchId(kMouseFingerId); }
+SdlInput::SdlInput() { InputFeed::setMouseTouchId(MouseFingerId); }
 
 SdlInput::~SdlInput() {
     for (auto& p : pads_)
@@ -160,7 +160,7 @@ bool SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int drawable
         Vec2 p = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), windowW, windowH, drawableW,
                           drawableH);
         InputFeed::mouseMove(p);
-        if (mouseTouching_) InputFeed::touchMove(kMouseFingerId, p);
+        if (mouseTouching_) InputFeed::touchMove(MouseFingerId, p);
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -176,13 +176,13 @@ bool SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int drawable
             InputFeed::mouseButtonDown(button);
             if (button == 0 && mouseAsTouch && !mouseTouching_) {
                 mouseTouching_ = true;
-                InputFeed::touchBegin(kMouseFingerId, p);
+                InputFeed::touchBegin(MouseFingerId, p);
             }
         } else {
             InputFeed::mouseButtonUp(button);
             if (button == 0 && mouseTouching_) {
                 mouseTouching_ = false;
-                InputFeed::touchEnd(kMouseFingerId, p);
+                InputFeed::touchEnd(MouseFingerId, p);
             }
         }
         return true;
@@ -250,7 +250,7 @@ bool SdlInput::handle(const SDL_Event& e, int windowW, int windowH, int drawable
             InputFeed::focusLost();
             if (mouseTouching_) {
                 mouseTouching_ = false;
-                InputFeed::touchCancel(kMouseFingerId);
+                InputFeed::touchCancel(MouseFingerId);
             }
             for (auto& f : fingers_) InputFeed::touchCancel(f.id);
             fingers_.clear();

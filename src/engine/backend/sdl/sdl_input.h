@@ -2,7 +2,7 @@
 // SDL keyboard, mouse, touch and game controllers feeding the engine's input.
 //
 // Keys map to the engine's KeyCode numbering. The mouse feeds mouse events
-// and also acts as a touch with finger id kMouseFingerId (real fingers get
+// and also acts as a touch with finger id MouseFingerId (real fingers get
 // ids 0, 1, 2... by order of arrival, never that one), so on-screen controls
 // work on a desktop. Controllers: A/B/X/Y are joystick buttons 0..3 (330..333),
 // then LB, RB, Back, Start, left and right stick press (4..9); the left stick
@@ -18,7 +18,7 @@
 
 namespace eng::sdl {
 
-inline constexpr int kMouseFingerId = 1000;
+inline constexpr int MouseFingerId = 1000;
 
 // KeyCode::None for keys the engine has no code for.
 KeyCode keyFromSdl(SDL_Keycode key);
@@ -46,7 +46,7 @@ public:
     bool handle(const SDL_Event& e, int windowW, int windowH, int drawableW, int drawableH);
 
     float deadZone = 0.2f;
-    // Whether the left mouse button also acts as the touch kMouseFingerId.
+    // Whether the left mouse button also acts as the touch MouseFingerId.
     bool mouseAsTouch = true;
 
 private:

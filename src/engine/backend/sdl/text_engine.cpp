@@ -72,7 +72,7 @@ bool noLineStart(char32_t c) {
 }
 }  // namespace
 
-TextEngine::TextEngine() : atlas_(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0) {}
+TextEngine::TextEngine() : atlas_(static_cast<size_t>(AtlasSize) * AtlasSize, 0) {}
 
 TextEngine::~TextEngine() {
     for (auto& f : faces_)
@@ -129,7 +129,7 @@ int TextEngine::face(const std::string& fontName) {
     return f;
 }
 
-int TextEngine::renderSize(int size) const { return std::clamp(size, 1, kMaxRenderSize); }
+int TextEngine::renderSize(int size) const { return std::clamp(size, 1, MaxRenderSize); }
 
 TTF_Font* TextEngine::font(int face, int size, int style) {
     if (face < 0 || face >= static_cast<int>(faces_.size())) face = 0;
@@ -141,7 +141,7 @@ TTF_Font* TextEngine::font(int face, int size, int style) {
     if (it != f.sizes.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(f.file.c_str(), rs);
     if (!font) Log::error("text: cannot open " + f.file + " at size " + std::to_string(rs) + ": " + TTF_GetError());
-    else if (style) TTF_SetFontStyle(font, ((style & kBold) ? TTF_STYLE_BOLD : 0) | ((style & kItalic) ? TTF_STYLE_ITALIC : 0));
+    else if (style) TTF_SetFontStyle(font, ((style & Bold) ? TTF_STYLE_BOLD : 0) | ((style & Italic) ? TTF_STYLE_ITALIC : 0));
     f.sizes[key] = font;
     return font;
 }
@@ -199,7 +199,7 @@ void TextEngine::clearAtlas() {
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     dirtyY0_ = 0;
-    dirtyY1_ = kAtlasSize;
+    dirtyY1_ = AtlasSize;
     full_ = false;
     ++generation_;
 }
@@ -212,13 +212,13 @@ void TextEngine::beginFrame() {
 }
 
 bool TextEngine::place(int w, int h, int& x, int& y) {
-    if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
-    if (shelfX_ + w + 1 > kAtlasSize) {  // next shelf
+    if (w + 2 > AtlasSize || h + 2 > AtlasSize) return false;
+    if (shelfX_ + w + 1 > AtlasSize) {  // next shelf
         shelfY_ += shelfH_ + 1;
         shelfX_ = 1;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + 1 > kAtlasSize) return false;
+    if (shelfY_ + h + 1 > AtlasSize) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
@@ -274,7 +274,7 @@ const Glyph* TextEngine::glyph(int face, int size, char32_t cp, int style) {
                 }
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
-                        atlas_[static_cast<size_t>(ay + y) * kAtlasSize + static_cast<size_t>(ax + x)] = alpha(x0 + x, y0 + y);
+                        atlas_[static_cast<size_t>(ay + y) * AtlasSize + static_cast<size_t>(ax + x)] = alpha(x0 + x, y0 + y);
                 g.ax = ax, g.ay = ay, g.w = w, g.h = h;
                 // The surface's first column is the pen position, or left of it for glyphs that overhang.
                 g.left = static_cast<float>(std::min(0, minx) + x0);
@@ -368,7 +368,7 @@ void TextEngine::layout(const std::string& utf8, const TextStyle& style, float x
     }
     out.lines = static_cast<int>(lines_.size());
     out.height = total;
-    const float inv = 1.f / kAtlasSize;
+    const float inv = 1.f / AtlasSize;
     for (size_t li = 0; li < lines_.size(); ++li) {
         const Line& L = lines_[li];
         out.width = std::max(out.width, L.width);

@@ -55,8 +55,8 @@ struct GlyphLayout {
 
 class TextEngine {
 public:
-    static constexpr int kAtlasSize = 2048;
-    static constexpr int kMaxRenderSize = 160;  // larger text is scaled up from this size
+    static constexpr int AtlasSize = 2048;
+    static constexpr int MaxRenderSize = 160;  // larger text is scaled up from this size
 
     TextEngine();
     ~TextEngine();
@@ -101,8 +101,8 @@ public:
 
     // The glyph at a size, rendered into the atlas on first use; null when
     // the atlas is full this frame or the font has no such glyph. Style:
-    // kBold and kItalic bits (made by SDL_ttf from the regular face).
-    static constexpr int kBold = 1, kItalic = 2;
+    // Bold and Italic bits (made by SDL_ttf from the regular face).
+    static constexpr int Bold = 1, Italic = 2;
     const Glyph* glyph(int face, int size, char32_t cp, int style = 0);
 
 private:
