@@ -38,7 +38,7 @@ void Component::cancelInvokes() { scheduler().cancelInvoke(this, ""); }
 bool Component::isInvoking(const std::string& op) const { return scheduler().isInvoking(this, op); }
 bool Component::isInvoking() const { return invokeCount_ > 0 && scheduler().isInvoking(this, ""); }
 
-RoutineHandle Component::startRoutine(Routine r, const std::string& name) {
+RoutineHandle Component::startRoutine(Routine r, std::string_view name) {
     return scheduler().startRoutine(this, std::move(r), name);
 }
 
@@ -52,10 +52,10 @@ RoutineHandle Component::startRoutine(const std::string& name, const Arg& arg, b
     return scheduler().startRoutine(this, entry->start(classInfo().fromComponent(this), arg), name);
 }
 
-void Component::stopRoutine(const std::string& name) { scheduler().stopRoutine(this, name); }
+void Component::stopRoutine(std::string_view name) { scheduler().stopRoutine(this, name); }
 void Component::stopRoutine(RoutineHandle h) { scheduler().stopRoutine(h); }
 void Component::stopAllRoutines() { scheduler().stopRoutines(this); }
-bool Component::isRoutineRunning(const std::string& name) const { return scheduler().isRoutineRunning(this, name); }
+bool Component::isRoutineRunning(std::string_view name) const { return scheduler().isRoutineRunning(this, name); }
 
 bool Component::call(const std::string& op, const Arg& arg) {
     const auto* o = classInfo().findOperation(op);

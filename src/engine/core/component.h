@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a scene object.
 #include <string>
+#include <string_view>
 
 #include "engine/core/arg.h"
 #include "engine/core/class_info.h"
@@ -60,12 +61,12 @@ public:
 
     // Timed routines. Starting by name replaces nothing unless asked:
     // startRoutine(name, arg, true) stops the running one of that name first.
-    RoutineHandle startRoutine(Routine r, const std::string& name = "");
+    RoutineHandle startRoutine(Routine r, std::string_view name = {});
     RoutineHandle startRoutine(const std::string& name, const Arg& arg = {}, bool replace = false);
-    void stopRoutine(const std::string& name);
+    void stopRoutine(std::string_view name);
     void stopRoutine(RoutineHandle h);
     void stopAllRoutines();
-    bool isRoutineRunning(const std::string& name) const;
+    bool isRoutineRunning(std::string_view name) const;
 
     // Calls an operation of this component by name; false when it has none.
     bool call(const std::string& op, const Arg& arg = {});

@@ -68,6 +68,11 @@ public:
         Component* owner = nullptr;
         bool failed = false;
 
+        // Routine frames come from a pool of freed frames of the same size
+        // class, so starting a routine in a steady frame allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
+
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -124,9 +124,17 @@ void Runtime::callAwakeEnable(SceneObject* o) {
             if (!o->activeInHierarchy_ || o->destroyed_) return;
         }
     }
-    auto kids = o->children();
-    for (auto* k : kids)
-        if (k->parent() == o) callAwakeEnable(k);
+    if (o->transform_.children().empty()) return;
+    // The children as they are now (hooks may add or move some), in a list
+    // kept per nesting level so that waking objects allocates nothing.
+    if (awakeDepth_ == awakeScratch_.size()) awakeScratch_.push_back(std::make_unique<std::vector<SceneObject*>>());
+    std::vector<SceneObject*>& kids = *awakeScratch_[awakeDepth_];
+    kids.clear();
+    for (auto* t : o->transform_.children()) kids.push_back(t->gameObject());
+    ++awakeDepth_;
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (kids[i]->parent() == o) callAwakeEnable(kids[i]);
+    --awakeDepth_;
 }
 
 void Runtime::discardStaged(SceneObject* root) {
@@ -252,17 +260,23 @@ void Runtime::activate(SceneObject* o) {
 
 void Runtime::deactivate(SceneObject* o) {
     CallScope scope(*this);
-    std::vector<SceneObject*> tree;
-    collectTree(o, tree);
-    std::vector<bool> was;
-    for (auto* t : tree) was.push_back(t->activeInHierarchy_);
+    // Lists kept between calls, one per nesting level (an OnDisable may put
+    // another object to rest), so resting an object allocates nothing.
+    if (deactivateDepth_ == deactivateScratch_.size()) deactivateScratch_.push_back(std::make_unique<DeactivateScratch>());
+    DeactivateScratch& s = *deactivateScratch_[deactivateDepth_];
+    ++deactivateDepth_;
+    s.tree.clear();
+    s.was.clear();
+    collectTree(o, s.tree);
+    for (auto* t : s.tree) s.was.push_back(t->activeInHierarchy_);
     bool parentActive = o->parent() ? o->parent()->activeInHierarchy_ : true;
     o->refreshActive(parentActive);
-    for (size_t i = 0; i < tree.size(); ++i) {
-        SceneObject* t = tree[i];
-        if (!was[i] || t->activeInHierarchy_) continue;
+    for (size_t i = 0; i < s.tree.size(); ++i) {
+        SceneObject* t = s.tree[i];
+        if (!s.was[i] || t->activeInHierarchy_) continue;
         for (size_t k = 0; k < t->components_.size(); ++k) unlist(t->components_[k].get(), Leaving::Deactivated);
     }
+    --deactivateDepth_;
 }
 
 void Runtime::enableComponent(Component* c) {
@@ -472,10 +486,14 @@ void Runtime::mergeHandlers() {
         std::erase_if(handlers_, [](const Handler& h) { return h.removed; });
         handlersDirty_ = false;
     }
-    std::stable_sort(handlers_.begin(), handlers_.end(), [](const Handler& a, const Handler& b) {
+    // A stable insertion sort: the list is sorted but for the few just added,
+    // and unlike std::stable_sort it needs no buffer.
+    auto before = [](const Handler& a, const Handler& b) {
         if (a.phase != b.phase) return a.phase < b.phase;
         return a.order < b.order;
-    });
+    };
+    for (size_t i = 1; i < handlers_.size(); ++i)
+        for (size_t j = i; j > 0 && before(handlers_[j], handlers_[j - 1]); --j) std::swap(handlers_[j], handlers_[j - 1]);
 }
 
 void Runtime::removePhaseHandler(int id) {

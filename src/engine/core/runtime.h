@@ -235,6 +235,14 @@ private:
     SceneObject* newObject(const std::string& name, SceneObject* parent, bool live);
     void freeGraveyard();
     std::vector<Ref<Component>> markedComponents_;
+    struct DeactivateScratch {
+        std::vector<SceneObject*> tree;
+        std::vector<char> was;
+    };
+    std::vector<std::unique_ptr<DeactivateScratch>> deactivateScratch_;  // see deactivate
+    size_t deactivateDepth_ = 0;
+    std::vector<std::unique_ptr<std::vector<SceneObject*>>> awakeScratch_;  // see callAwakeEnable
+    size_t awakeDepth_ = 0;
     int frameDepth_ = 0;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

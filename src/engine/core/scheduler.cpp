@@ -1,6 +1,8 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -16,6 +18,66 @@ double routineClock(bool real) {
 uint64_t routineFrame() { return Runtime::get().frameCount(); }
 uint64_t routineFixedStep() { return Runtime::get().fixedStepCount(); }
 }  // namespace detail
+
+// ---- routine frames -----------------------------------------------------------
+// Freed frames are kept by size class (64-byte steps up to 2 KiB) and handed
+// out again; larger frames go to the heap. A build checked for memory faults
+// uses the heap for every frame, so a frame used after it was freed is caught.
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PoolFrames = false;
+#else
+constexpr bool PoolFrames = true;
+#endif
+#else
+constexpr bool PoolFrames = true;
+#endif
+constexpr std::size_t FrameStep = 64, FrameClasses = 32;
+
+struct FramePool {
+    struct Free {
+        Free* next;
+    };
+    std::mutex mutex;
+    std::array<Free*, FrameClasses> free{};
+};
+FramePool& framePool() {
+    static FramePool* pool = new FramePool;  // outlives every routine, including those of static objects
+    return *pool;
+}
+std::size_t frameClass(std::size_t size) { return (size + FrameStep - 1) / FrameStep - 1; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = frameClass(size);
+    if (!PoolFrames || c >= FrameClasses) return ::operator new(size);
+    FramePool& pool = framePool();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (FramePool::Free* f = pool.free[c]) {
+            pool.free[c] = f->next;
+            return f;
+        }
+    }
+    return ::operator new((c + 1) * FrameStep);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const std::size_t c = frameClass(size);
+    if (!PoolFrames || c >= FrameClasses) {
+        ::operator delete(p);
+        return;
+    }
+    FramePool& pool = framePool();
+    std::lock_guard lock(pool.mutex);
+    auto* f = static_cast<FramePool::Free*>(p);
+    f->next = pool.free[c];
+    pool.free[c] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
     failed = true;
@@ -37,18 +99,26 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& sub) {
 }
 
 // ---- routines ---------------------------------------------------------------
-RoutineHandle Scheduler::startRoutine(Component* owner, Routine r, const std::string& name) {
+RoutineHandle Scheduler::startRoutine(Component* owner, Routine r, std::string_view name) {
     if (!r.valid()) return {};
     if (!owner || owner->destroyed_ || !owner->object_ || !owner->object_->activeInHierarchy()) {
-        Log::error("routine \"" + name + "\" could not start: its object \"" +
+        Log::error("routine \"" + std::string(name) + "\" could not start: its object \"" +
                    (owner && owner->object_ ? owner->object_->name() : std::string("?")) + "\" is inactive");
         return {};
     }
-    auto e = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> e;
+    if (!spare_.empty()) {  // an ended routine's entry, its name's storage kept
+        e = std::move(spare_.back());
+        spare_.pop_back();
+        e->running = false;
+        e->dead = false;
+    } else {
+        e = std::make_unique<RoutineEntry>();
+    }
     e->id = nextRoutineId_++;
     e->owner = owner;
     e->ownerLife = owner->lifeHandle();
-    e->name = name;
+    e->name.assign(name);
     e->h = r.release();
     e->h.promise().owner = owner;
     RoutineEntry* raw = e.get();
@@ -107,7 +177,19 @@ void Scheduler::resumeRoutines(bool fixedStep) {
         if (due && !e.dead) resume(e);
     }
     --resumeDepth_;
-    if (resumeDepth_ == 0) std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->running; });
+    if (resumeDepth_ == 0) {
+        // Ended entries are kept for the next routines to start (up to a bound).
+        auto keep = routines_.begin();
+        for (auto it = routines_.begin(); it != routines_.end(); ++it) {
+            if (!((*it)->dead && !(*it)->running)) {
+                if (keep != it) *keep = std::move(*it);
+                ++keep;
+            } else if (spare_.size() < SpareEntries) {
+                spare_.push_back(std::move(*it));
+            }
+        }
+        routines_.erase(keep, routines_.end());
+    }
 }
 
 void Scheduler::kill(RoutineEntry& e) {
@@ -119,7 +201,7 @@ void Scheduler::kill(RoutineEntry& e) {
     }
 }
 
-void Scheduler::stopRoutine(Component* owner, const std::string& name) {
+void Scheduler::stopRoutine(Component* owner, std::string_view name) {
     for (auto& e : routines_)
         if (!e->dead && e->owner == owner && e->name == name) kill(*e);
 }
@@ -138,11 +220,12 @@ void Scheduler::clear() {
     for (auto& e : routines_)
         if (e->h) e->h.destroy();
     routines_.clear();
+    spare_.clear();
 }
 
 Scheduler::~Scheduler() { clear(); }
 
-bool Scheduler::isRoutineRunning(const Component* owner, const std::string& name) const {
+bool Scheduler::isRoutineRunning(const Component* owner, std::string_view name) const {
     for (auto& e : routines_)
         if (!e->dead && e->owner == owner && e->name == name) return true;
     return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/liveness.h"
@@ -26,11 +27,13 @@ public:
 
     // ---- routines ----
     // Runs the routine at once up to its first wait.
-    RoutineHandle startRoutine(Component* owner, Routine r, const std::string& name);
-    void stopRoutine(Component* owner, const std::string& name);
+    // The name is copied into storage the scheduler keeps: starting a routine
+    // by a name of any length allocates nothing once warm.
+    RoutineHandle startRoutine(Component* owner, Routine r, std::string_view name);
+    void stopRoutine(Component* owner, std::string_view name);
     void stopRoutine(RoutineHandle h);
     void stopRoutines(Component* owner);
-    bool isRoutineRunning(const Component* owner, const std::string& name) const;
+    bool isRoutineRunning(const Component* owner, std::string_view name) const;
     bool isRoutineAlive(uint64_t id) const;
     // The owner of the routine running now (null outside routines).
     Component* currentRoutineOwner() const { return currentOwner_; }
@@ -73,6 +76,8 @@ private:
 
     Runtime& rt_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    static constexpr size_t SpareEntries = 256;
+    std::vector<std::unique_ptr<RoutineEntry>> spare_;  // ended entries, reused by the next routines
     std::vector<InvokeEntry> invokes_;
     uint64_t nextRoutineId_ = 1;
     Component* currentOwner_ = nullptr;

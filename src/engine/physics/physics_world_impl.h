@@ -69,7 +69,9 @@ using namespace physics_detail;
 
 struct PhysicsWorld::Impl {
     explicit Impl(Runtime& r)
-        : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), probe(nullptr) {}
+        : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), probe(nullptr) {
+        queryCandidates.reserve(64);
+    }
 
     Runtime& rt;
     btDefaultCollisionConfiguration config;

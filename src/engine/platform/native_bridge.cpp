@@ -118,10 +118,15 @@ void NativeBridge::post(const std::string& objectName, const std::string& messag
 }
 
 void NativeBridge::deliverQueued() {
+    auto& q = queue();
+    {
+        // Most frames nothing came: then not even the (allocating) empty batch is made.
+        std::lock_guard lock(q.mutex);
+        if (q.messages.empty() && q.overflow == 0) return;
+    }
     std::deque<Message> batch;
     size_t overflow;
     {
-        auto& q = queue();
         std::lock_guard lock(q.mutex);
         batch.swap(q.messages);
         overflow = q.overflow;

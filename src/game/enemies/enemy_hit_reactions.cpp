@@ -16,6 +16,7 @@
 #include "game/fx/cam_shake.h"
 #include "game/fx/cam_slow_motion_delay.h"
 #include "game/fx/combo_counter.h"
+#include "game/fx/effect_pool.h"
 #include "game/fx/global_audio_player.h"
 #include "game/fx/hit_feedback.h"
 #include "game/player/player_combat.h"
@@ -118,7 +119,7 @@ void EnemyActions::ShowHitEffectAtPosition(eng::Vec3 pos) {
         eng::Log::error("EnemyActions on \"" + gameObject()->name() + "\": no template \"HitEffect\"");
         return;
     }
-    effect->instantiate(pos, eng::Quat(1, 0, 0, 0));
+    EffectPool::Show(effect, pos, eng::Quat(1, 0, 0, 0));
 }
 
 eng::Routine EnemyActions::KnockDownSequence(eng::SceneObject* inflictorObj) {

@@ -53,6 +53,7 @@ void AudioPlayer::Awake() {
     }
 
     audioSources.clear();
+    audioSources.reserve(PoolSize);
     for (int i = 0; i < PoolSize; ++i) audioSources.push_back(makePooledSource());
 
     GlobalAudioPlayer::audioPlayer = this;
@@ -77,7 +78,7 @@ eng::Ref<eng::AudioSource> AudioPlayer::makePooledSource() {
 eng::AudioSource* AudioPlayer::takeIdleSource() {
     if (audioSources.empty()) return nullptr;
     eng::Ref<eng::AudioSource> s = audioSources.front();
-    audioSources.pop_front();
+    audioSources.erase(audioSources.begin());
     if (!s) s = makePooledSource();
     return s.get();
 }

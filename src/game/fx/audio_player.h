@@ -2,7 +2,6 @@
 // The level's sound table and the one way sound is played: unplaced effects
 // on the player's own source, positional effects on a pool of ten reusable
 // sources (looped ones on sources of their own), and music.
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +21,8 @@ public:
 
     std::vector<AudioItem> AudioList;
     // Idle pooled sources for positional effects.
-    std::deque<eng::Ref<eng::AudioSource>> audioSources;
+    // Idle pooled sources, oldest first (a vector: cycling allocates nothing).
+    std::vector<eng::Ref<eng::AudioSource>> audioSources;
     // AudioList indexed by name (positions in AudioList); built at creation.
     std::unordered_map<std::string, size_t> AudioDictionary;
     eng::Ref<eng::AudioSource> source;

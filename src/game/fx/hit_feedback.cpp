@@ -21,9 +21,9 @@ void HitFlash::Flash() {
     if (duration <= 0) return;
     if (left_ <= 0) {
         saved_.clear();
-        std::vector<eng::Renderer*> found;
-        eng::Renderers::collect(gameObject(), found);
-        for (eng::Renderer* r : found) {
+        found_.clear();
+        eng::Renderers::collect(gameObject(), found_);
+        for (eng::Renderer* r : found_) {
             auto* mesh = dynamic_cast<eng::MeshRenderer*>(r);
             if (!mesh) continue;
             saved_.push_back({eng::Ref<eng::MeshRenderer>(mesh), mesh->material.emission});

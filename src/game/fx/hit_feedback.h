@@ -13,6 +13,7 @@
 namespace eng {
 class Animator;
 class MeshRenderer;
+class Renderer;
 class Rigidbody;
 }  // namespace eng
 
@@ -39,6 +40,7 @@ private:
         eng::Color emission;
     };
     std::vector<Saved> saved_;
+    std::vector<eng::Renderer*> found_;  // scratch of a flash, kept so a flash allocates nothing
     float left_ = 0;
     void restore();
 };

@@ -12,6 +12,7 @@
 #include "engine/render/render_components.h"
 #include "game/core/math_utilities.h"
 #include "game/fx/cam_shake.h"
+#include "game/fx/effect_pool.h"
 #include "game/fx/global_audio_player.h"
 #include "game/enemies/projectile.h"
 #include "game/enemies/projectile_spawn_pos.h"
@@ -206,7 +207,7 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
 void UnitAnimator::showEffect(const eng::TemplateRef& effect, float height, const char* what) {
     if (!effect) return;
     eng::Vec3 at = transform().position() + eng::Vec3(0, height, 0);
-    if (!effect->instantiate(at, eng::Quat(1, 0, 0, 0)))
+    if (!EffectPool::Show(effect, at, eng::Quat(1, 0, 0, 0)))
         eng::Log::error(std::string("UnitAnimator on '") + gameObject()->name() + "': " + what + " not created");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "game/player/state_machine_functions.h"
 #include "player_fixture.h"
 
@@ -202,19 +203,38 @@ struct EffectCase {
 
 class Effect : public UnitAnimatorTest, public ::testing::WithParamInterface<EffectCase> {};
 
+// Shown, an effect stands above the unit; once its particles have ended it
+// is gone from view (at rest, kept for the next time), and shown again it is
+// that same one, above the unit where it is then, playing from the start:
+// however often it is shown, one effect is made.
 TEST_P(Effect, AppearsAboveTheUnitAndRemovesItself) {
     load();
-    GetParam().show(*ua);
-    eng::SceneObject* fx = nullptr;
-    for (auto* r : w.rt().roots())
-        if (r->name() == GetParam().object) fx = r;
-    ASSERT_NE(fx, nullptr);
-    eng::Vec3 expected = ua->transform().position() + eng::Vec3(0, GetParam().height, 0);
-    EXPECT_NEAR(glm::distance(fx->transform().position(), expected), 0, 1e-4f);
-    EXPECT_EQ(fx->parent(), nullptr);
-    eng::Ref<eng::SceneObject> ref(fx);
-    w.stepSeconds(3.0f);
-    EXPECT_FALSE(ref) << "the effect outlived its particles";
+    auto effects = [&] {
+        std::vector<eng::SceneObject*> out;
+        for (auto* r : w.rt().roots())
+            if (r->name() == GetParam().object && !r->markedForDestroy()) out.push_back(r);
+        return out;
+    };
+    eng::Ref<eng::SceneObject> first;
+    for (int shown = 0; shown < 3; ++shown) {
+        GetParam().show(*ua);
+        auto found = effects();
+        ASSERT_EQ(found.size(), 1u) << "showing " << shown + 1;
+        eng::SceneObject* fx = found[0];
+        EXPECT_TRUE(fx->activeInHierarchy());
+        eng::Vec3 expected = ua->transform().position() + eng::Vec3(0, GetParam().height, 0);
+        EXPECT_NEAR(glm::distance(fx->transform().position(), expected), 0, 1e-4f);
+        EXPECT_EQ(fx->parent(), nullptr);
+        auto* ps = fx->getComponent<eng::ParticleSystem>();
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(ps->isPlaying());
+        if (shown == 0) first = fx;
+        EXPECT_EQ(first.get(), fx) << "a new effect was made for showing " << shown + 1;
+        eng::Ref<eng::SceneObject> ref(fx);
+        w.stepSeconds(3.0f);
+        EXPECT_FALSE(ref && ref->activeInHierarchy()) << "the effect outlived its particles";
+        ua->transform().setPosition(ua->transform().position() + eng::Vec3(0.5f, 0, 0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Effect,
