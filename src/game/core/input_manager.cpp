@@ -146,10 +146,24 @@ void InputManager::Start() {
 }
 
 void InputManager::Update() {
-    if (UseKeyboardInput) KeyboardControls();
-    // The gamepad pass runs only when it is the selected device: both passes
-    // raise a movement event every frame, and the idle one would cancel the other.
-    else if (UseJoypadInput) JoyPadControls();
+    // Each pass raises one movement event a frame, so with both devices on they
+    // run as one: the keyboard's direction while a direction key is held, else
+    // the stick's, and the actions of both.
+    if (UseKeyboardInput && UseJoypadInput) {
+        eng::Vec2 keys = keyboardDirection();
+        if (keys.x != 0 || keys.y != 0) {
+            dir = keys;
+            InputEvent(dir);
+        } else {
+            joypadMove();
+        }
+        bool defend = keyboardActions();
+        defendKeyDown = joypadActions() || defend;
+    } else if (UseKeyboardInput) {
+        KeyboardControls();
+    } else if (UseJoypadInput) {
+        JoyPadControls();
+    }
 }
 
 void InputManager::EnableDisableTouchScrn(bool state) {
@@ -164,23 +178,31 @@ void InputManager::EnableDisableTouchScrn(bool state) {
     }
 }
 
-void InputManager::KeyboardControls() {
+eng::Vec2 InputManager::keyboardDirection() const {
     using eng::Input;
     float x = Input::getKey(Left) ? -1.f : 0.f;
     if (Input::getKey(Right)) x = 1.f;
     float y = Input::getKey(Up) ? 1.f : 0.f;
     if (Input::getKey(Down)) y = -1.f;
-    dir = {x, y};
-    InputEvent(dir);
+    return {x, y};
+}
 
+bool InputManager::keyboardActions() {
+    using eng::Input;
     if (Input::getKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
     if (Input::getKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
     if (Input::getKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
     if (WeaponKey != eng::KeyCode::None && Input::getKeyDown(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
-    defendKeyDown = Input::getKey(DefendKey);
+    return Input::getKey(DefendKey);
 }
 
-void InputManager::JoyPadControls() {
+void InputManager::KeyboardControls() {
+    dir = keyboardDirection();
+    InputEvent(dir);
+    defendKeyDown = keyboardActions();
+}
+
+void InputManager::joypadMove() {
     using eng::Input;
     // The axes are looked up by name every frame; the names are made once.
     static const std::string axisX(JoypadAxisX), axisY(JoypadAxisY);
@@ -193,12 +215,20 @@ void InputManager::JoyPadControls() {
     if (held(JoypadDown)) dir.y = -1;
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     InputEvent(len > 0 ? dir / len : eng::Vec2(0, 0));
+}
 
+bool InputManager::joypadActions() {
+    using eng::Input;
     if (Input::getKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
     if (Input::getKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
     if (Input::getKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
     if (JoypadWeapon != eng::KeyCode::None && Input::getKeyDown(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
-    defendKeyDown = Input::getKey(JoypadDefend);
+    return Input::getKey(JoypadDefend);
+}
+
+void InputManager::JoyPadControls() {
+    joypadMove();
+    defendKeyDown = joypadActions();
 }
 
 }  // namespace game

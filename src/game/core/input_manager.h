@@ -90,6 +90,13 @@ public:
     void OnDisable() override;
 
 private:
+    // The parts of the keyboard and gamepad passes: a direction, and the
+    // actions of a frame (returning whether defend is held).
+    eng::Vec2 keyboardDirection() const;
+    bool keyboardActions();
+    void joypadMove();
+    bool joypadActions();
+
     // Operation form of CombatInputEvent for button bindings in data.
     void RaiseCombatInput(INPUTACTION action) { CombatInputEvent(action); }
     int optionsSubscription_ = 0;

@@ -131,6 +131,58 @@ TEST_F(InputTest, GamepadRaisesANormalisedDirectionAndJumpWhileHeld) {
     EXPECT_EQ(moves.back(), Vec2(0, 0));
 }
 
+// Keyboard and gamepad both on (as the game ships): one movement event a
+// frame, the keys' direction while one is held, else the stick's; actions and
+// defend from either device.
+TEST_F(InputTest, KeyboardAndGamepadTogetherMoveOnceAFrameAndActFromEither) {
+    struct Case {
+        const char* what;
+        std::vector<KeyCode> keys;
+        float stickX;
+        Vec2 move;
+        std::vector<INPUTACTION> actions;
+        bool defend;
+    } cases[] = {
+        {"keys alone", {KeyCode::LeftArrow}, 0.f, {-1, 0}, {}, false},
+        {"stick alone", {}, 0.5f, {1, 0}, {}, false},
+        {"keys over the stick", {KeyCode::LeftArrow}, 0.5f, {-1, 0}, {}, false},
+        {"nothing held", {}, 0.f, {0, 0}, {}, false},
+        {"punch key and pad kick", {KeyCode::Z, KeyCode::JoystickButton3}, 0.f, {0, 0},
+         {INPUTACTION::PUNCH, INPUTACTION::KICK}, false},
+        {"pad punch", {KeyCode::JoystickButton2}, 0.f, {0, 0}, {INPUTACTION::PUNCH}, false},
+        {"defend on the pad", {KeyCode::JoystickButton1}, 0.f, {0, 0}, {}, true},
+        {"defend on the keys", {KeyCode::C}, 0.f, {0, 0}, {}, true},
+    };
+    manager(R"("UseKeyboardInput": true, "UseJoypadInput": true)");
+    w.step();
+    for (const auto& c : cases) {
+        for (auto k : c.keys) eng::InputFeed::keyDown(k);
+        eng::InputFeed::setAxis("Joypad Left-Right", c.stickX);
+        moves.clear();
+        actions.clear();
+        w.step();
+        ASSERT_EQ(moves.size(), 1u) << c.what;
+        EXPECT_NEAR(moves[0].x, c.move.x, 1e-5f) << c.what;
+        EXPECT_NEAR(moves[0].y, c.move.y, 1e-5f) << c.what;
+        EXPECT_EQ(actions, c.actions) << c.what;
+        EXPECT_EQ(InputManager::isDefendKeyDown(), c.defend) << c.what;
+        for (auto k : c.keys) eng::InputFeed::keyUp(k);
+        eng::InputFeed::setAxis("Joypad Left-Right", 0.f);
+        w.step();
+    }
+}
+
+// The game's input manager listens to the keyboard and the gamepad at once,
+// so a player with a gamepad plays without changing a setting.
+TEST_F(InputTest, TheShippedInputManagerTakesKeyboardAndGamepad) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"template": "InputManager"}]})"));
+    ASSERT_NE(w.find("InputManager"), nullptr);
+    auto* im = w.find("InputManager")->getComponent<InputManager>();
+    ASSERT_NE(im, nullptr);
+    EXPECT_TRUE(im->UseKeyboardInput);
+    EXPECT_TRUE(im->UseJoypadInput);
+}
+
 TEST_F(InputTest, PollingAllocatesNothingInASteadyFrame) {
     if (!gametest::allocationCounting()) GTEST_SKIP() << "allocations are not counted in this build";
     struct Case {
