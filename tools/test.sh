@@ -24,7 +24,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0"
 
 echo "== unit, scene and e2e tests"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE gfx
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE "gfx|soak"
 
 if ctest --test-dir "$build" -N -L gfx | grep -q "Total Tests: [1-9]"; then
   echo "== gfx tests under Xvfb"

@@ -20,7 +20,9 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/data/resources.h"
+#include "game/autoplay/autoplay.h"
 #include "game/core/global_player_data.h"
+#include "game/enemies/enemy_wave_system.h"
 #include "game/options/game_options.h"
 #include "game/publisher/publisher_options.h"
 #include "game/ui/touch_controls_toggle.h"
@@ -29,6 +31,9 @@
 #endif
 
 namespace {
+
+// An autoplayed headless run that has not ended after an hour of game time stops.
+constexpr long AutoplayFrameLimit = 60L * 60 * 60;
 
 struct Options {
     bool headless = false;
@@ -45,6 +50,7 @@ struct Options {
     std::string fighter;
     std::string record, replay;
     bool digest = false;
+    bool autoplay = false;
     game::PublisherOptions publisher;
 };
 
@@ -104,6 +110,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const char* v, std::string& why) { return o.publisher.set("--clock", v, why); }},
         {"--ip-lookup", "URL", "the IP look-up endpoint (https, or http on loopback)",
          [](Options& o, const char* v, std::string& why) { return o.publisher.set("--ip-lookup", v, why); }},
+        {"--autoplay", nullptr, "the built-in player plays until the level (or the whole game) ends; prints a summary per level",
+         [](Options& o, const char*, std::string&) { return o.autoplay = true; }},
         {"--digest", nullptr, "at the end print \"digest: <hex>\", a hash of every live object's state",
          [](Options& o, const char*, std::string&) { return o.digest = true; }},
     };
@@ -152,6 +160,10 @@ int parseOptions(int argc, char** argv, Options& o) {
     }
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {
         std::fprintf(stderr, "brawler: --record and --replay name the same file\n");
+        return 64;
+    }
+    if (o.autoplay && !o.replay.empty()) {
+        std::fprintf(stderr, "brawler: --autoplay and --replay both play: choose one\n");
         return 64;
     }
     return -1;
@@ -264,10 +276,47 @@ int main(int argc, char** argv) {
         }
         if (!o.record.empty()) recorder.frame(frame, dt, eng::Screen::width(), eng::Screen::height());
     };
+    // The built-in player: it plays the level it starts in, or, started on a
+    // screen of the flow, every level that follows.
+    game::Autoplay bot;
+    bot.followNextLevel = !game::EnemyWaveSystem::findActive();
+    size_t reported = 0;
+    auto report = [&] {
+        const auto& levels = bot.levels();
+        for (; reported < levels.size() && levels[reported].result != game::Autoplay::Result::Playing; ++reported)
+            std::printf("%s", game::Autoplay::summary(levels[reported]).c_str());
+        std::fflush(stdout);
+    };
+    auto autoplayExit = [&] {
+        const auto& levels = bot.levels();
+        return !levels.empty() && levels.back().result == game::Autoplay::Result::LevelComplete ? 0 : 1;
+    };
     auto printDigest = [&] {
         if (o.digest) std::printf("digest: %016llx\n", static_cast<unsigned long long>(eng::stateDigest(rt)));
     };
 
+    if (o.headless && o.autoplay) {
+        // Frames as fast as they run until play ends; --frames bounds it, else
+        // an hour of game time does.
+        const long limit = o.framesGiven ? o.frames : AutoplayFrameLimit;
+        const float frameTime = eng::HeadlessBackend(rt).frameTime();
+        long frame = 0;
+        for (; frame < limit && !bot.finished(); ++frame) {
+            float dt = frameTime;
+            beforeFrame(frame, dt);
+            bot.beforeFrame(dt);
+            rt.frame(dt);
+            report();
+        }
+        if (!bot.finished()) {
+            std::printf("autoplay: play did not end within %ld frames\n", frame);
+            bot.giveUp();
+            report();
+        }
+        if (bot.levels().empty()) std::printf("result: GameOver\n");
+        printDigest();
+        return autoplayExit();
+    }
     if (o.headless) {
         eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
         if (!eng::SceneLoader::neededFailure().empty()) {
@@ -292,8 +341,21 @@ int main(int argc, char** argv) {
     w.screenshotFrame = o.atFrame;
     if (o.framesGiven || !o.replay.empty()) w.maxFrames = o.frames;
     w.beforeFrame = beforeFrame;
+    if (o.autoplay)
+        w.beforeFrame = [&](long frame, float& dt) {
+            beforeFrame(frame, dt);
+            bot.beforeFrame(dt);
+            report();
+        };
     int code = eng::sdl::runWindowed(rt, w);
     if (code == 0) printDigest();
+    if (code == 0 && o.autoplay) {
+        if (!bot.finished()) {
+            bot.giveUp();
+            report();
+        }
+        return autoplayExit();
+    }
     return code;
 #else
     std::fprintf(stderr, "brawler: built without a window backend; use --headless\n");

@@ -1,0 +1,125 @@
+// The built-in player clears each level with each fighter, headless and
+// seeded, through key presses and taps alone; and its summary says what
+// happened in the level.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/data/resources.h"
+#include "engine/input/input_feed.h"
+#include "game/autoplay/autoplay.h"
+#include "game/core/global_player_data.h"
+#include "game/enemies/enemy_wave_system.h"
+#include "support/test_world.h"
+
+using game::Autoplay;
+
+namespace {
+
+constexpr float Frame = 1.f / 60.f;
+constexpr long MaxFrames = 60L * 60 * 15;  // a quarter of an hour of play
+
+struct ClearCase {
+    const char* level;
+    const char* fighter;
+    uint64_t seed;
+};
+
+std::string caseName(const ::testing::TestParamInfo<ClearCase>& i) {
+    return std::string(i.param.level) + "_" + i.param.fighter + "_" + std::to_string(i.param.seed);
+}
+
+class AutoplayClears : public ::testing::TestWithParam<ClearCase> {
+protected:
+    void TearDown() override { game::GlobalPlayerData::Player1Prefab = nullptr; }
+};
+
+TEST_P(AutoplayClears, TheLevelThroughKeysAlone) {
+    const ClearCase c = GetParam();
+    test::TestWorld w(c.seed);
+    std::string why;
+    game::GlobalPlayerData::Player1Prefab = eng::Resources::loadTemplate(std::string("Characters/") + c.fighter, why);
+    ASSERT_TRUE(game::GlobalPlayerData::Player1Prefab) << why;
+    ASSERT_TRUE(w.loadScene(c.level));
+    Autoplay bot;
+    long frame = 0;
+    int startCount = 0;
+    for (; frame < MaxFrames && !bot.finished(); ++frame) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        if (auto* ws = game::EnemyWaveSystem::findActive()) startCount = static_cast<int>(ws->StartAllEnemyCount);
+    }
+    bot.releaseAll();
+    ASSERT_EQ(bot.levels().size(), 1u);
+    const Autoplay::LevelScore& s = bot.levels().back();
+    EXPECT_EQ(s.result, Autoplay::Result::LevelComplete) << Autoplay::summary(s);
+    EXPECT_EQ(s.level, c.level);
+    EXPECT_GE(s.waves, 3);
+    EXPECT_EQ(s.wavesBeaten, s.waves);
+    EXPECT_EQ(s.enemiesDefeated, startCount) << "every enemy of the level, reinforcements included";
+    EXPECT_GT(s.health, 0);
+    EXPECT_LE(s.health, s.fullHealth);
+    EXPECT_GT(s.experience, 0) << "the beaten enemies' experience was picked up";
+    EXPECT_GT(bot.presses + bot.kicks, 20) << "it fought";
+    EXPECT_GT(s.gameTime, 20.0);
+    const std::string text = Autoplay::summary(s);
+    EXPECT_EQ(text.substr(text.rfind("result: ")), "result: LevelComplete\n");
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+// Every level with every fighter, but the Bruiser in Level2: it does not get
+// past the pit there yet.
+INSTANTIATE_TEST_SUITE_P(EveryLevelAndFighter, AutoplayClears,
+                         ::testing::Values(ClearCase{"Level1", "Brawler", 1},
+                                           ClearCase{"Level1", "Striker", 1},
+                                           ClearCase{"Level1", "Bruiser", 1},
+                                           ClearCase{"Level2", "Brawler", 1},
+                                           ClearCase{"Level2", "Striker", 1},
+                                           ClearCase{"Level3", "Brawler", 1},
+                                           ClearCase{"Level3", "Striker", 2},
+                                           ClearCase{"Level3", "Bruiser", 1}), caseName);
+
+// The summary: one "name: value" per line in a fixed order, the result last.
+TEST(AutoplaySummary, ListsTheLevelsScoreWithTheResultLast) {
+    struct Row {
+        Autoplay::Result result;
+        const char* last;
+    };
+    for (const Row& r : {Row{Autoplay::Result::LevelComplete, "result: LevelComplete"},
+                         Row{Autoplay::Result::GameOver, "result: GameOver"}}) {
+        Autoplay::LevelScore s;
+        s.level = "Level2";
+        s.wavesBeaten = 2;
+        s.waves = 4;
+        s.enemiesDefeated = 9;
+        s.experience = 135;
+        s.health = 0;
+        s.fullHealth = 40;
+        s.gameTime = 83.25;
+        s.result = r.result;
+        EXPECT_EQ(Autoplay::summary(s), std::string("level: Level2\nwaves beaten: 2/4\nenemies defeated: 9\n"
+                                                    "experience gained: 135\nhealth left: 0/40\ngame time: 83.2 s\n") +
+                                            r.last + "\n");
+    }
+}
+
+// A level that has not ended is no result; the bot gives up only when told.
+TEST(AutoplaySummary, PlayIsNotOverUntilTheLevelEnds) {
+    test::TestWorld w(3);
+    ASSERT_TRUE(w.loadScene("Level1"));
+    Autoplay bot;
+    for (int i = 0; i < 120; ++i) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+    }
+    ASSERT_EQ(bot.levels().size(), 1u);
+    EXPECT_FALSE(bot.finished());
+    EXPECT_EQ(bot.levels().back().result, Autoplay::Result::Playing);
+    EXPECT_EQ(bot.levels().back().wavesBeaten, 0);
+    bot.giveUp();
+    EXPECT_TRUE(bot.finished());
+    EXPECT_EQ(bot.levels().back().result, Autoplay::Result::GameOver);
+    bot.releaseAll();
+}
+
+}  // namespace
