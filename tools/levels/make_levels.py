@@ -306,7 +306,8 @@ def level2():
     L.deco.append(box("RailA", [-34, 0.06, -0.5], [72, 0.05, 0.08], "#9098a0"))
     L.deco.append(box("RailB", [-34, 0.06, -1.3], [72, 0.05, 0.08], "#9098a0"))
     for i, x in enumerate([-8, -20, -44, -58]):
-        L.props.append(box("Container%d" % i, [x, 1.2, -4.6], [5, 2.4, 1.2], ["#a04030", "#305080", "#a08020", "#407040"][i], True, "Environment"))
+        # Behind the band: an enemy at the band's back edge walks past, not into one.
+        L.props.append(box("Container%d" % i, [x, 1.2, -5.0], [5, 2.4, 1.2], ["#a04030", "#305080", "#a08020", "#407040"][i], True, "Environment"))
     L.props += [breakable("Crate0", -12, -3.5, "crate", "weapon"), breakable("Barrel0", -27, -3.4, "barrel", "health"),
                 breakable("Crate1", -38, -3.5, "crate", "health"), breakable("Barrel1", -52, -3.4, "barrel", "any")]
     scatter(L, "Cargo", -60, -66, [("crate", "health"), ("crate", "weapon"), ("barrel", "any")])
