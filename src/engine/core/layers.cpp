@@ -20,6 +20,8 @@ struct LayerTable {
     std::array<std::string, Layers::Count> names;
     std::string loadedFor;  // the data folder whose names are in
     bool loaded = false;
+    Json settings;          // the rest of the data file, for the physics world
+    std::string fileError;  // why the data file could not be read ("" when it could)
     LayerTable() { names[0] = Layers::DefaultName; }
 };
 
@@ -42,12 +44,31 @@ void Layers::loadDataNames() {
     t.loaded = true;
     t.loadedFor = Assets::root();
     for (int i = 1; i < Count; ++i) t.names[static_cast<size_t>(i)].clear();
+    t.settings = nullptr;
+    t.fileError.clear();
     if (!Assets::exists(DataFile)) return;
-    std::string text, err;
-    if (!Assets::readText(DataFile, text, err)) return;  // the physics world reports the file
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("layers")) return;
-    defineAll(doc["layers"], DataFile);
+    // The one read of the file for this folder: the names are taken here, the
+    // rest is kept for the physics world, which also reports a bad file.
+    Json doc;
+    if (!Assets::readJson(DataFile, doc, t.fileError)) return;
+    if (doc.is_object() && doc.contains("layers")) {
+        Json list = std::move(doc["layers"]);
+        doc.erase("layers");
+        t.settings = std::move(doc);
+        defineAll(list, DataFile);
+    } else {
+        t.settings = std::move(doc);
+    }
+}
+
+const Json& Layers::dataFileSettings() {
+    loadDataNames();
+    return table().settings;
+}
+
+const std::string& Layers::dataFileError() {
+    loadDataNames();
+    return table().fileError;
 }
 
 bool Layers::defineAll(const Json& list, const std::string& source) {
@@ -135,6 +156,8 @@ void Layers::resetDefaults() {
     LayerTable& t = table();
     for (int i = 1; i < Count; ++i) t.names[static_cast<size_t>(i)].clear();
     t.loaded = false;
+    t.settings = nullptr;
+    t.fileError.clear();
 }
 
 }  // namespace eng

@@ -4,7 +4,9 @@
 // The engine names layer 0 "Default" and nothing else; the game's layers are
 // data: the "layers" list of physics.json in the data folder, each entry a
 // name or {"name": "Enemy", "index": 9}. They are read the first time a name
-// is asked for after the data folder was set (again when it changes).
+// is asked for after the data folder was set (again when it changes). The
+// file is read once per folder; the physics world takes its other settings
+// from that read.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -38,6 +40,11 @@ public:
     static bool defineAll(const Json& list, const std::string& source);
     // Reads the data folder's layer names now unless they were read for it already.
     static void loadDataNames();
+    // The data file as read with the names (once per data folder): its other
+    // settings (null when the folder has no file), or why it could not be read
+    // or parsed ("" when it was fine).
+    static const Json& dataFileSettings();
+    static const std::string& dataFileError();
     // Back to "Default" alone; the data folder's names are read again on next use.
     static void resetDefaults();
 };

@@ -84,21 +84,13 @@ bool PhysicsWorld::loadSettings(const Json& doc, const std::string& source) {
 }
 
 void PhysicsWorld::loadSettingsFile() {
-    // The layer names of the file are the Layers' own (read once for the data folder).
-    Layers::loadDataNames();
-    if (!Assets::exists("physics.json")) return;
-    std::string text, err;
-    if (!Assets::readText("physics.json", text, err)) {
-        Log::error("physics.json: " + err);
+    // The file is read once per data folder, with its layer names.
+    if (const std::string& err = Layers::dataFileError(); !err.empty()) {
+        Log::error(err + "; using the default physics settings");
         return;
     }
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error("physics.json: not valid JSON; using the default physics settings");
-        return;
-    }
-    if (doc.is_object()) doc.erase("layers");
-    loadSettings(doc, "physics.json");
+    const Json& doc = Layers::dataFileSettings();
+    if (!doc.is_null()) loadSettings(doc, "physics.json");
 }
 
 void Physics::defineDataLayers() { Layers::loadDataNames(); }

@@ -266,6 +266,22 @@ TEST_F(SettingsFile, BrokenEntriesAreLoggedAndSkipped) {
     EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
 }
 
+// The file is read once per data folder: the layer names and the settings
+// come from the same read, so the world made after the file is gone still
+// has the settings that came with the names.
+TEST_F(SettingsFile, IsReadOnceForTheLayerNamesAndTheSettingsAlike) {
+    write(R"({"layers": [{"name": "Player", "index": 8}, {"name": "Pickup", "index": 9}],
+              "ignoreCollisions": [["Pickup", "Player"]], "gravity": [0, -20, 0]})");
+    phys::World w;
+    folder.use();
+    ASSERT_EQ(Layers::nameToLayer("Player"), 8);  // the names are read here
+    std::filesystem::remove(folder / "physics.json");
+    PhysicsWorld& pw = w.physics();
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -20, 0));
+    EXPECT_FALSE(pw.layersCollide(8, 9));
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
 TEST_F(SettingsFile, GarbageFileLeavesTheDefaults) {
     write("{ not json");
     phys::World w;
