@@ -82,15 +82,17 @@ void SceneObject::refreshActive(bool parentActive) {
     for (auto* t : transform_.children()) t->gameObject()->refreshActive(activeInHierarchy_);
 }
 
-void SceneObject::onParentChanged() {
+void SceneObject::onParentChanged(bool wasRoot) {
     // A root that got a parent is no longer a root, and the other way round.
+    // Only roots are listed, so one that had a parent is not looked for: taking
+    // a long chain apart must not search a list that grows with it.
     auto& roots = rt_.roots_;
     bool isRoot = transform_.parent() == nullptr;
-    auto it = std::find(roots.begin(), roots.end(), this);
-    if (isRoot && it == roots.end() && registered_)
-        roots.push_back(this);
-    else if (!isRoot && it != roots.end())
-        roots.erase(it);
+    if (isRoot && !wasRoot) {
+        if (registered_) roots.push_back(this);
+    } else if (!isRoot && wasRoot) {
+        if (auto it = std::find(roots.begin(), roots.end(), this); it != roots.end()) roots.erase(it);
+    }
     if (!isRoot) survivesLoad_ = false;
     if (!registered_) return;
     bool parentActive = parent() ? parent()->activeInHierarchy_ : true;

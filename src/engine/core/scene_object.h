@@ -98,7 +98,7 @@ private:
     SceneObject(std::string name, Runtime& rt);
 
     void attach(Component* c);
-    void onParentChanged();
+    void onParentChanged(bool wasRoot);
     void refreshActive(bool parentActive);
     int rootIndex() const;
 

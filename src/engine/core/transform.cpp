@@ -49,10 +49,17 @@ void Transform::detachFromParent() {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    if (parent && (parent == this || parent->isChildOf(this))) return;  // would make a cycle
-    Vec3 wp = position();
-    Quat wr = rotation();
-    Vec3 ws = lossyScale();
+    // A cycle needs this transform above the new parent, so a leaf cannot make
+    // one: attaching leaves to a deep chain does not walk the chain each time.
+    if (parent && (parent == this || (!children_.empty() && parent->isChildOf(this)))) return;
+    const bool wasRoot = parent_ == nullptr;
+    Vec3 wp(0), ws(1);
+    Quat wr(1, 0, 0, 0);
+    if (worldPositionStays) {  // each of these walks the chain above
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -70,7 +77,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         }
     }
     markDirty();
-    owner_->onParentChanged();
+    owner_->onParentChanged(wasRoot);
 }
 
 int Transform::siblingIndex() const {
