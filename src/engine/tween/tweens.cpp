@@ -14,6 +14,9 @@ namespace {
     Runtime::addResetHook([] { Tweens::defaultEase = Ease::OutQuad; });
     return true;
 }();
+
+// Done with: a step of a sequence, killed, or complete.
+bool finished(const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; }
 }  // namespace
 
 Tweens::Tweens(Runtime& rt) : rt_(rt) {
@@ -29,7 +32,7 @@ void Tweens::add(std::shared_ptr<Core> c) { roots_.push_back(std::move(c)); }
 size_t Tweens::count() const {
     size_t n = 0;
     for (const auto& c : roots_)
-        if (!c->parent && !c->killed && !c->completed) ++n;
+        if (!finished(c)) ++n;
     return n;
 }
 
@@ -50,53 +53,46 @@ void Tweens::update(float scaledDt, float unscaledDt) {
         tween_detail::goTo(*c, c->elapsed);
     }
     updating_ = false;
-    std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
+    std::erase_if(roots_, finished);
 }
+
+namespace {
+// Kills the live root tweens `match` picks, completing them first when asked;
+// the count of those killed. Completion callbacks may make or kill tweens, so
+// the walk goes by index over what is there now.
+template <class Match>
+int killRoots(std::vector<std::shared_ptr<Core>>& roots, bool updating, bool complete, Match match) {
+    int n = 0;
+    size_t count = roots.size();
+    for (size_t i = 0; i < count && i < roots.size(); ++i) {
+        auto c = roots[i];
+        if (finished(c) || !match(*c)) continue;
+        if (complete && c->finishing) {  // already jumping to its end further up the stack
+            ++n;
+            continue;
+        }
+        if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
+        c->killed = true;
+        ++n;
+    }
+    if (!updating) std::erase_if(roots, finished);
+    return n;
+}
+}  // namespace
 
 int Tweens::killId(const void* id, bool complete) {
     if (!id) return 0;
-    int n = 0;
-    // Completion callbacks may make or kill tweens: walk by index over what is there now.
-    size_t count = roots_.size();
-    for (size_t i = 0; i < count && i < roots_.size(); ++i) {
-        auto c = roots_[i];
-        if (c->id != id || c->parent || c->killed || c->completed) continue;
-        if (complete && c->finishing) {  // already jumping to its end further up the stack
-            ++n;
-            continue;
-        }
-        if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
-        c->killed = true;
-        ++n;
-    }
-    if (!updating_)
-        std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
-    return n;
+    return killRoots(roots_, updating_, complete, [id](const Core& c) { return c.id == id; });
 }
 
 int Tweens::killEvery(bool complete) {
-    int n = 0;
-    size_t count = roots_.size();
-    for (size_t i = 0; i < count && i < roots_.size(); ++i) {
-        auto c = roots_[i];
-        if (c->parent || c->killed || c->completed) continue;
-        if (complete && c->finishing) {  // already jumping to its end further up the stack
-            ++n;
-            continue;
-        }
-        if (complete && tween_detail::alive(*c)) tween_detail::finish(*c);
-        c->killed = true;
-        ++n;
-    }
-    if (!updating_)
-        std::erase_if(roots_, [](const std::shared_ptr<Core>& c) { return c->parent || c->killed || c->completed; });
-    return n;
+    return killRoots(roots_, updating_, complete, [](const Core&) { return true; });
 }
 
 int Tweens::countId(const void* id) const {
     int n = 0;
     for (const auto& c : roots_)
-        if (c->id == id && !c->parent && !c->killed && !c->completed) ++n;
+        if (c->id == id && !finished(c)) ++n;
     return n;
 }
 
