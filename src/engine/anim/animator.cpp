@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
@@ -217,8 +218,8 @@ bool Animator::getBool(const std::string& name) {
 void Animator::setFloat(const std::string& name, float value) {
     int i = param(name, AnimatorParameterType::Float, "setFloat");
     if (i < 0) return;
-    if (!std::isfinite(value)) {
-        reportOnce("nan:" + name, "setFloat(\"" + name + "\") with a value that is not a number; ignored");
+    if (!isFinite(value)) {  // once per parameter: a bad value often comes every frame
+        reportOnce("nan:" + name, notFiniteText("float \"" + name + "\"", value));
         return;
     }
     values_[static_cast<size_t>(i)].f = value;
@@ -525,8 +526,8 @@ void Animator::tick(float dt) {
     uint64_t g = generation_;
     bool undisturbed = true;
     float blendStep = dt * speed;
-    if (!std::isfinite(blendStep)) {  // a NaN would stay in the blend time for good
-        reportOnce("#speed", "speed is not a number; the animator holds still");
+    if (!isFinite(blendStep)) {  // a NaN would stay in the blend time for good
+        reportOnce("#speed", notFiniteText("speed", speed, "the animator holds still"));
         blendStep = 0;
     }
     float w = 0;

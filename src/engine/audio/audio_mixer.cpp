@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/headless_audio.h"
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/phase_order.h"
 #include "engine/core/scene_object.h"
@@ -54,10 +55,7 @@ void AudioMixer::setDevice(std::unique_ptr<AudioDevice> device) {
 }
 
 void AudioMixer::setBusVolume(const std::string& bus, float volume) {
-    if (!std::isfinite(volume)) {
-        Log::error("AudioMixer: bus \"" + bus + "\" given a volume that is not a number; it stays");
-        return;
-    }
+    if (!checkFinite(volume, [&] { return "AudioMixer: bus \"" + bus + "\""; }, "volume", "it stays")) return;
     volume = std::clamp(volume, 0.f, 1.f);
     for (auto& [name, v] : buses_)
         if (name == bus) {

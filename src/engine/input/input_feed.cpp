@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/input_system.h"
@@ -57,10 +58,7 @@ void InputFeed::setMouseTouchId(int fingerId) { detail::mouseTouchIdSlot() = fin
 void InputFeed::setAxis(const std::string& name, float value) {
     auto* s = InputSystem::current();
     if (!s) return;
-    if (!std::isfinite(value)) {
-        Log::error("InputFeed: axis \"" + name + "\" fed a value that is not a number; ignored");
-        return;
-    }
+    if (!checkFinite(value, [&] { return "InputFeed: axis \"" + name + "\""; }, "value")) return;
     pushEvent(InputEvent::Type::Axis, s->axisId(name), {0, 0}, value);
 }
 
@@ -71,14 +69,13 @@ void InputFeed::push(const InputEvent& e) {
         Log::error("InputFeed: key code " + std::to_string(e.code) + " is not a key; ignored");
         return;
     }
-    if (!e.hasFinitePosition()) {
-        Log::error("InputFeed: a pointer event at a position that is not a number; ignored");
+    if (!e.hasFinitePosition()) {  // only pointer events carry a position
+        reportNotFinite("InputFeed: a pointer event", "position", finiteCheckValueText(e.position), "ignored");
         return;
     }
-    if (e.type == InputEvent::Type::Axis && !std::isfinite(e.value)) {
-        Log::error("InputFeed: axis \"" + Input::axisName(e.code) + "\" pushed a value that is not a number; ignored");
+    if (e.type == InputEvent::Type::Axis &&
+        !checkFinite(e.value, [&] { return "InputFeed: axis \"" + Input::axisName(e.code) + "\""; }, "value"))
         return;
-    }
     s->push(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 
@@ -31,10 +32,7 @@ void VirtualInput::releaseKey(KeyCode k, const void* source) { pushVirtual(Input
 void VirtualInput::setAxis(const std::string& axis, float value, const void* source) {
     auto* s = InputSystem::current();
     if (!s) return;
-    if (!std::isfinite(value)) {
-        Log::error("VirtualInput: axis \"" + axis + "\" set to a value that is not a number; ignored");
-        return;
-    }
+    if (!checkFinite(value, [&] { return "VirtualInput: axis \"" + axis + "\""; }, "value")) return;
     s->virtualAxis(s->axisId(axis), reinterpret_cast<uintptr_t>(source), value, false);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -134,7 +135,10 @@ float Camera::aspect() const {
     Vec4 r = pixelRect();
     return r.w > 0 && r.z > 0 ? r.z / r.w : 1.f;
 }
-void Camera::setAspect(float a) { aspectOverride_ = a > 0 ? a : 0; }
+void Camera::setAspect(float a) {
+    if (!checkFinite(a, *this, "Camera", "aspect")) return;
+    aspectOverride_ = a > 0 ? a : 0;
+}
 void Camera::resetAspect() { aspectOverride_ = 0; }
 
 Mat4 Camera::cameraToWorldMatrix() const {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/phase_order.h"
 #include "engine/core/random.h"
@@ -294,8 +295,9 @@ bool ParticleSystem::isAlive(bool withChildren) const {
 }
 
 void ParticleSystem::simulate(float t, bool withChildren, bool restartIt, bool fixedTimeStep) {
-    if (!std::isfinite(t) || t < 0) {
-        Log::error("ParticleSystem on \"" + gameObject()->name() + "\": simulate needs a time of 0 or more");
+    if (!checkFinite(t, *this, "ParticleSystem", "simulate time")) return;
+    if (t < 0) {
+        Log::error("ParticleSystem on \"" + gameObject()->path() + "\": simulate needs a time of 0 or more");
         return;
     }
     if (restartIt) {

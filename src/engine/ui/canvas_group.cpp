@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -19,11 +20,7 @@ void CanvasGroup::describe(ClassInfo<CanvasGroup>& c) {
 REGISTER_COMPONENT(CanvasGroup)
 
 void CanvasGroup::setAlpha(float a) {
-    if (!std::isfinite(a)) {
-        Log::error("CanvasGroup on \"" + gameObject()->path() + "\": alpha is not a number; kept at " +
-                   std::to_string(alpha_));
-        return;
-    }
+    if (!checkFinite(a, *this, "CanvasGroup", "alpha", "the alpha stays")) return;
     alpha_ = std::clamp(a, 0.f, 1.f);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
@@ -38,11 +39,7 @@ void Graphic::setColor(const Color& c) {
 }
 
 void Graphic::setFadeAlpha(float a) {
-    if (!std::isfinite(a)) {
-        Log::error("Graphic on \"" + gameObject()->path() + "\": fade alpha is not a number; kept at " +
-                   std::to_string(color_.a));
-        return;
-    }
+    if (!checkFinite(a, *this, "Graphic", "fade alpha", "the alpha stays")) return;
     Color c = color_;
     c.a = a;
     setColor(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -36,10 +37,7 @@ void Image::describe(ClassInfo<Image>& c) {
 REGISTER_COMPONENT(Image)
 
 void Image::OnEnable() {
-    if (!std::isfinite(fillAmount_)) {
-        Log::error("Image on \"" + gameObject()->path() + "\": fillAmount is not a number; using 1");
-        fillAmount_ = 1;
-    }
+    if (!checkFinite(fillAmount_, *this, "Image", "fillAmount", "using 1")) fillAmount_ = 1;
     Graphic::OnEnable();
 }
 
@@ -76,7 +74,8 @@ void Image::setFillOrigin(int origin) {
 float Image::fillAmount() const { return std::isfinite(fillAmount_) ? std::clamp(fillAmount_, 0.f, 1.f) : 1.f; }
 
 void Image::setFillAmount(float amount) {
-    float v = std::isfinite(amount) ? std::clamp(amount, 0.f, 1.f) : fillAmount_;
+    if (!checkFinite(amount, *this, "Image", "fillAmount")) return;
+    float v = std::clamp(amount, 0.f, 1.f);
     if (v == fillAmount_) return;
     fillAmount_ = v;
     setVerticesDirty();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -109,11 +110,7 @@ Vec2 RectTransform::anchoredPosition() const {
 
 namespace {
 bool finiteOrReport(const RectTransform& r, const char* what, const Vec2& v) {
-    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
-    const SceneObject* o = r.gameObject();
-    Log::error("RectTransform on \"" + (o ? o->path() : std::string("?")) + "\": " + what +
-               " is not a number; ignored");
-    return false;
+    return checkFinite(v, r, "RectTransform", what);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/image.h"
@@ -41,6 +42,7 @@ float Slider::clampValue(float v) const {
 }
 
 void Slider::set(float v, bool notify) {
+    if (!checkFinite(v, *this, "Slider", "value")) return;
     float nv = clampValue(v);
     if (nv == value_) return;
     value_ = nv;
@@ -58,10 +60,7 @@ float Slider::normalizedValue() const {
 void Slider::setNormalizedValue(float v) { setValue(minValue_ + (maxValue_ - minValue_) * std::clamp(v, 0.f, 1.f)); }
 
 void Slider::setMinValue(float v) {
-    if (!std::isfinite(v)) {
-        Log::error("Slider on \"" + gameObject()->path() + "\": setMinValue with a value that is not a number; ignored");
-        return;
-    }
+    if (!checkFinite(v, *this, "Slider", "minValue")) return;
     if (minValue_ == v) return;
     minValue_ = v;
     set(value_, true);
@@ -69,10 +68,7 @@ void Slider::setMinValue(float v) {
 }
 
 void Slider::setMaxValue(float v) {
-    if (!std::isfinite(v)) {
-        Log::error("Slider on \"" + gameObject()->path() + "\": setMaxValue with a value that is not a number; ignored");
-        return;
-    }
+    if (!checkFinite(v, *this, "Slider", "maxValue")) return;
     if (maxValue_ == v) return;
     maxValue_ = v;
     set(value_, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -101,7 +102,7 @@ void Text::setAlignment(TextAnchor a) {
 }
 
 void Text::setLineSpacing(float s) {
-    if (lineSpacing_ == s || !std::isfinite(s)) return;
+    if (!checkFinite(s, *this, "Text", "lineSpacing") || lineSpacing_ == s) return;
     lineSpacing_ = s;
     changed(true);
 }
