@@ -48,7 +48,9 @@ protected:
         save(name);
         const char* dir = std::getenv("BRAWLER_SCREENSHOT_DIR");
         std::string err;
-        if (dir && *dir) EXPECT_TRUE(renderer.saveScreenshot(std::string(dir) + "/" + name + ".png", err)) << err;
+        if (dir && *dir) {
+            EXPECT_TRUE(renderer.saveScreenshot(std::string(dir) + "/" + name + ".png", err)) << err;
+        }
     }
     // The middle of the screen, where the fighter stands.
     template <class F>

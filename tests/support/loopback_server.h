@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace test {
@@ -11,11 +12,16 @@ namespace test {
 class LoopbackServer {
 public:
     struct Reply {
-        int status = 200;
+        // Made from the leading fields, the rest left at their defaults.
+        Reply(int status = 200, std::string body = {}, float delaySeconds = 0, bool hangUp = false,
+              std::string extraHeaders = {})
+            : status(status), body(std::move(body)), delaySeconds(delaySeconds), hangUp(hangUp),
+              extraHeaders(std::move(extraHeaders)) {}
+        int status;
         std::string body;
-        float delaySeconds = 0;   // waits before answering
-        bool hangUp = false;      // closes the connection without answering
-        std::string extraHeaders; // "Name: value\r\n" lines
+        float delaySeconds;        // waits before answering
+        bool hangUp;               // closes the connection without answering
+        std::string extraHeaders;  // "Name: value\r\n" lines
     };
 
     LoopbackServer();

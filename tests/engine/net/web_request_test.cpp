@@ -91,7 +91,9 @@ TEST(WebRequestRules, OnlyHttpsOrPlainHttpOnLoopbackMayBeRequested) {
     for (const auto& r : rules) {
         std::string why;
         EXPECT_EQ(WebRequest::urlAllowed(r.url, why), r.allowed) << r.url << ": " << why;
-        if (!r.allowed) EXPECT_FALSE(why.empty()) << r.url;
+        if (!r.allowed) {
+            EXPECT_FALSE(why.empty()) << r.url;
+        }
     }
 }
 

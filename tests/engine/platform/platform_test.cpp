@@ -219,7 +219,9 @@ TEST_F(Simulated, OverlaysStandInForWhatThePhoneWouldShow) {
         sdk->call(c.method);
         w.step();
         EXPECT_TRUE(c.shown()) << c.method;
-        if (c.notice) EXPECT_NE(screen.noticeText().find(c.notice), std::string::npos) << c.method;
+        if (c.notice) {
+            EXPECT_NE(screen.noticeText().find(c.notice), std::string::npos) << c.method;
+        }
         screen.closeBanner();
         screen.closeInterstitial();
         screen.closeNotice();

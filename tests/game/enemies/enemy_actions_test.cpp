@@ -171,7 +171,9 @@ TEST_P(WalkBands, ApproachHoldAndBackOff) {
     if (towardFighter < -0.5f) sign = -1;
     EXPECT_EQ(sign, c.expectedSign) << "vx " << v.x << " from " << lastX;
     EXPECT_EQ(e->enemyState, UNITSTATE::WALK);
-    if (c.expectedSign < 0) EXPECT_NEAR(v.z, 0, 1e-3f) << "backing off moves along X only";
+    if (c.expectedSign < 0) {
+        EXPECT_NEAR(v.z, 0, 1e-3f) << "backing off moves along X only";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkBands,

@@ -124,7 +124,9 @@ TEST_P(HitRun, TheThirdQuickHitKnocksDown) {
         if (i) w.stepSeconds(c.gap);
         ASSERT_TRUE(w.stepUntil([&] { return state() == UNITSTATE::IDLE; }, 3.f));
         pc->Hit(from("Front", 1));
-        if (i < 2) EXPECT_EQ(state(), UNITSTATE::HIT) << "hit " << i + 1;
+        if (i < 2) {
+            EXPECT_EQ(state(), UNITSTATE::HIT) << "hit " << i + 1;
+        }
     }
     if (c.knockedDown) {
         EXPECT_EQ(state(), UNITSTATE::KNOCKDOWN);

@@ -96,7 +96,9 @@ TEST_P(KillBoxes, AFallingFighterIsDestroyed) {
         {"name": "Fighter", "template": "Characters/Brawler", "position": [-6, 2, -1]}, )" + box + "]}";
     ASSERT_TRUE(w.loadSceneJson(json, "Level1"));
     w.stepSeconds(1.5f);
-    if (!c.restarts) EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
+    if (!c.restarts) {
+        EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
+    }
     const bool reloaded = w.find("Pit") == nullptr;  // Level1 of the build has no such object
     EXPECT_EQ(reloaded, c.restarts);
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,27 +20,54 @@ using eng::HeadlessAudio;
 
 namespace {
 
+bool isKeyChar(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The texts passed straight to PlaySFX("..."), PlaySFXAtPosition("...") and PlayMusic("...").
+void callNames(const std::string& body, std::set<std::string>& names) {
+    for (const char* call : {"PlaySFX(\"", "PlaySFXAtPosition(\"", "PlayMusic(\""}) {
+        const std::string c(call);
+        for (size_t at = body.find(c); at != std::string::npos; at = body.find(c, at + 1)) {
+            const size_t start = at + c.size(), end = body.find('"', start);
+            if (end != std::string::npos && end > start) names.insert(body.substr(start, end - start));
+        }
+    }
+}
+
+// The values of "...SFX/Sfx/sfx/Voice/Sound...": "name" fields (keys of letters and '_').
+void fieldValues(const std::string& body, std::set<std::string>& names) {
+    for (size_t open = body.find('"'); open != std::string::npos; open = body.find('"', open + 1)) {
+        size_t k = open + 1;
+        while (k < body.size() && isKeyChar(body[k])) ++k;
+        if (k >= body.size() || body[k] != '"' || k + 1 >= body.size() || body[k + 1] != ':') continue;
+        const std::string key = body.substr(open + 1, k - open - 1);
+        bool sound = false;
+        for (const char* word : {"SFX", "Sfx", "sfx", "Voice", "Sound"}) sound = sound || key.find(word) != std::string::npos;
+        size_t v = k + 2;
+        while (v < body.size() && body[v] == ' ') ++v;
+        if (!sound || v >= body.size() || body[v] != '"') continue;
+        const size_t end = body.find('"', v + 1);
+        if (end != std::string::npos && end > v + 1) names.insert(body.substr(v + 1, end - v - 1));
+    }
+}
+
 // Names passed as text to the sound calls in the game's sources, and the
 // values of the sound fields ("hitSFX", "jumpUpVoice", "useSound"...) in its data.
 std::set<std::string> soundsTheGamePlays() {
     namespace fs = std::filesystem;
     std::set<std::string> names;
     const fs::path assets(BRAWLER_ASSETS_DIR);
-    const std::regex call(R"re(Play(SFX|SFXAtPosition|Music)\("([^"]+)")re");
-    const std::regex field(R"re("[A-Za-z_]*(SFX|Sfx|sfx|Voice|Sound)[A-Za-z_]*": *"([^"]+)")re");
-    auto scan = [&](const fs::path& root, const std::string& ext, const std::regex& re) {
+    auto scan = [&](const fs::path& root, const std::string& ext, void (*pick)(const std::string&, std::set<std::string>&)) {
         for (const auto& e : fs::recursive_directory_iterator(root)) {
             if (!e.is_regular_file() || e.path().extension() != ext) continue;
             std::ifstream in(e.path());
             std::stringstream text;
             text << in.rdbuf();
-            const std::string body = text.str();
-            for (std::sregex_iterator it(body.begin(), body.end(), re), end; it != end; ++it) names.insert((*it)[2]);
+            pick(text.str(), names);
         }
     };
-    scan(assets.parent_path() / "src" / "game", ".cpp", call);
-    scan(assets / "resources", ".json", field);
-    scan(assets / "scenes", ".json", field);
+    scan(assets.parent_path() / "src" / "game", ".cpp", callNames);
+    scan(assets / "resources", ".json", fieldValues);
+    scan(assets / "scenes", ".json", fieldValues);
     return names;
 }
 

@@ -200,7 +200,9 @@ TEST_P(ComboCounting, ShowsRunsOfThreeAndMoreAndEndsAfterItsPause) {
     EXPECT_EQ(counter->count(), c.count) << c.what;
     EXPECT_EQ(counter->shown() > 0, c.shown) << c.what;
     EXPECT_EQ(text->color().a > 0, c.shown) << c.what;
-    if (*c.text) EXPECT_EQ(text->text(), c.text) << c.what;
+    if (*c.text) {
+        EXPECT_EQ(text->text(), c.text) << c.what;
+    }
 }
 
 // Pause 1.2 s (72 frames), fade 0.35 s (21 frames).

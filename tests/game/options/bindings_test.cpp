@@ -151,7 +151,9 @@ TEST_P(Bindable, RefusesWhatTheDeviceCannotPress) {
     EXPECT_EQ(GameOptions::Bindable(c.device, c.action, c.code), c.bindable);
     const KeyCode before = GameOptions::Binding(c.device, c.action);
     EXPECT_EQ(GameOptions::SetBinding(c.device, c.action, c.code).bound, c.bindable);
-    if (!c.bindable) EXPECT_EQ(GameOptions::Binding(c.device, c.action), before) << "a refused code changes nothing";
+    if (!c.bindable) {
+        EXPECT_EQ(GameOptions::Binding(c.device, c.action), before) << "a refused code changes nothing";
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Bindable,

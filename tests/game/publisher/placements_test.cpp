@@ -184,7 +184,9 @@ TEST_P(Start, SuppressedOrDebugRunsTheActionAtOnce) {
     GameAdManager::StartGame([&] { ++started; });
     EXPECT_EQ(interludeOpen(), c.interlude);
     EXPECT_EQ(started, c.interlude ? 0 : 1);
-    if (c.interlude) EXPECT_EQ(eng::Time::timeScale(), 1.f);
+    if (c.interlude) {
+        EXPECT_EQ(eng::Time::timeScale(), 1.f);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Start,
                          ::testing::Values(StartCase{"Allowed", true, false, true},
