@@ -4,6 +4,15 @@
 
 namespace game {
 
-UIManagerBase* UIManagerBase::findActive() { return findActiveComponent<UIManagerBase>(); }
+UIManagerBase* UIManagerBase::findActive() {
+    eng::Runtime* rt = eng::Runtime::current();
+    if (!rt) return nullptr;
+    for (auto* root : rt->roots()) {
+        if (!root->activeInHierarchy() || root->isDestroyed() || root->markedForDestroy()) continue;
+        for (auto* c : root->getComponentsInChildren<UIManagerBase>(false))
+            if (c->isActiveAndEnabled() && !c->Leaving()) return c;
+    }
+    return nullptr;
+}
 
 }  // namespace game

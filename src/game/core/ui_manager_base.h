@@ -36,7 +36,12 @@ public:
         return false;
     }
 
-    // The active screen manager of the loaded scenes, or null.
+    // Whether this manager is on its way out: it started loading another
+    // scene and goes once that scene is there. The next scene must not take
+    // it for its own (its bootstrap would build no user interface).
+    virtual bool Leaving() const { return false; }
+
+    // The active screen manager of the loaded scenes that is not leaving, or null.
     static UIManagerBase* findActive();
 };
 

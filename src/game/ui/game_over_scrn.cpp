@@ -72,6 +72,7 @@ void GameOverScrn::RestartScene() {
     if (name.empty())
         if (eng::Runtime* rt = eng::Runtime::current()) name = rt->activeSceneName();
     loading_ = true;
+    if (UIManager* ui = gameObject()->getComponentInParent<UIManager>()) ui->SetLeaving(true);
     startRoutine(LoadSceneAsync(name), "LoadSceneAsync");
 }
 
@@ -89,6 +90,7 @@ eng::Routine GameOverScrn::LoadSceneAsync(std::string name) {
     while (!op->isDone() && !op->failed()) co_await eng::nextFrame;
     if (op->failed()) {
         loading_ = false;
+        if (UIManager* ui = gameObject()->getComponentInParent<UIManager>()) ui->SetLeaving(false);
         // Staying on the game-over screen: lift the fade so its buttons show again.
         eng::Log::error("GameOverScrn: scene \"" + name + "\" could not be loaded; staying in this one");
         if (UIFader* f = fader.get()) {

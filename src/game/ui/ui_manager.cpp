@@ -113,6 +113,7 @@ void UIManager::CloseMenu(const std::string& name) {
 }
 
 void UIManager::LoadScene(const std::string& name) {
+    leaving_ = true;
     startRoutine(LoadAsync(name), "LoadAsync");
     if (UIFader* f = UI_fader.get()) {
         f->gameObject()->setActive(true);
@@ -124,6 +125,7 @@ eng::Routine UIManager::LoadAsync(std::string name) {
     auto op = eng::Runtime::get().loadSceneAsync(name);
     while (!op->isDone() && !op->failed()) co_await eng::nextFrame;
     if (op->failed()) {
+        leaving_ = false;
         // The level stays; lift the fade-out so the player is not left in the dark.
         eng::Log::error("UIManager: scene \"" + name + "\" could not be loaded; staying in this one");
         if (UIFader* f = UI_fader.get()) {

@@ -58,6 +58,10 @@ public:
     // Into _levelCompleteBar and _levelCompleteProgress; false without both.
     bool SetLevelProgress(float fill, const std::string& text) override;
     void LoadScene(const std::string& name);
+    // Set by LoadScene (and by a screen that loads the next scene for the
+    // manager) until the new scene is there; cleared when the load fails.
+    bool Leaving() const override { return leaving_; }
+    void SetLeaving(bool on) { leaving_ = on; }
     void Privatcy();
 
     // Whether the last screen of that name is showing (for pause keys and tests).
@@ -71,6 +75,7 @@ private:
     // The last entry of that name, or null.
     const UI_Screen* find(const std::string& name) const;
     void ShowMenuDefault(const std::string& name) { ShowMenu(name, true); }
+    bool leaving_ = false;
 };
 
 }  // namespace game

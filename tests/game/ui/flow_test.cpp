@@ -41,6 +41,10 @@ bool logged(test::TestWorld& w, const std::string& line) {
     return false;
 }
 
+bool inSceneSoon(test::TestWorld& w, const std::string& name) {
+    return w.stepUntil([&] { return w.rt().activeSceneName() == name; }, 3.f);
+}
+
 void tap(test::TestWorld& w, KeyCode k, int held = 1) {
     eng::InputFeed::keyDown(k);
     w.step(held);
@@ -585,5 +589,70 @@ INSTANTIATE_TEST_SUITE_P(Screens, LevelScreens,
                                            ScreenCase{"GameOver", {"RestartButton", "MenuButton"}},
                                            ScreenCase{"LevelComplete", {"NextButton", "MenuButton"}}),
                          [](const auto& i) { return std::string(i.param.screen); });
+
+}  // namespace
+
+namespace {
+
+struct LeaveCase {
+    const char* name;
+    std::string level;
+    const char* screen;
+    KeyCode key;
+    std::string next;
+    bool levelUi;  // the next scene is a level with a user interface of its own
+};
+class LeaveEndScreens : public FlowTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+int liveManagers(test::TestWorld& w) {
+    int n = 0;
+    for (eng::SceneObject* root : w.rt().roots())
+        if (!root->markedForDestroy() && !root->isDestroyed())
+            n += static_cast<int>(root->getComponentsInChildren<UIManager>(false).size());
+    return n;
+}
+
+// The end screens of real levels left by keys: the next level, the ending
+// after the last (and from it the menu), a restart by punch, the menu by
+// Escape. A level reached this way has exactly one screen manager, its own.
+TEST_P(LeaveEndScreens, ByKeysToWhereTheyLead) {
+    const LeaveCase c = GetParam();
+    GameAdManager::isDebug = true;
+    ASSERT_TRUE(w.loadScene(c.level));
+    w.step(3);
+    UIManager* ui = findActiveComponent<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    eng::Ref<eng::SceneObject> fighter(eng::SceneObject::findWithTag("Player"));
+    ASSERT_NE(fighter.get(), nullptr);
+    ui->ShowMenu(c.screen, true);
+    w.step(2);
+    tap(w, c.key);
+    ASSERT_TRUE(w.stepUntil([&] { return !fighter.get() && w.rt().activeSceneName() == c.next; }, 4.f))
+        << "in " << w.rt().activeSceneName();
+    w.step(3);
+    if (c.levelUi) {
+        EXPECT_EQ(liveManagers(w), 1);
+        UIManager* now = findActiveComponent<UIManager>();
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->IsShowing(UIManager::HUD));
+        EXPECT_FALSE(now->IsShowing(c.screen));
+        EXPECT_NE(eng::SceneObject::findWithTag("Player"), nullptr) << "a fighter of the new scene";
+    } else {
+        EXPECT_EQ(liveManagers(w), 0) << "the level's user interface went with it";
+    }
+    if (c.next == "Ending") {
+        tap(w, KeyCode::Return);
+        EXPECT_TRUE(inSceneSoon(w, "Menu"));
+    }
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LeaveEndScreens,
+    ::testing::Values(LeaveCase{"NextLevel", "Level1", "LevelComplete", KeyCode::Return, "Level2", true},
+                      LeaveCase{"EndingAfterTheLast", "Level3", "LevelComplete", KeyCode::Return, "Ending", false},
+                      LeaveCase{"RestartByPunch", "Level1", "GameOver", KeyCode::Z, "Level1", true},
+                      LeaveCase{"GameOverToTheMenu", "Level1", "GameOver", KeyCode::Escape, "Menu", false}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
