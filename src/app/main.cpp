@@ -318,14 +318,15 @@ int main(int argc, char** argv) {
         return autoplayExit();
     }
     if (o.headless) {
-        eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
+        const long ran = eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
         if (!eng::SceneLoader::neededFailure().empty()) {
             std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", rt.activeSceneName().c_str(),
                          eng::SceneLoader::neededFailure().c_str());
             return 2;
         }
         // Where the run ended: enough to compare two runs of the same input.
-        std::printf("brawler: %ld frames of %s", o.frames, rt.activeSceneName().c_str());
+        if (rt.quitRequested()) std::printf("brawler: the game quit after frame %ld\n", ran);
+        std::printf("brawler: %ld frames of %s", ran, rt.activeSceneName().c_str());
         if (auto* player = rt.findWithTag("Player")) {
             eng::Vec3 p = player->transform().position();
             std::printf("; player at %.3f %.3f %.3f", p.x, p.y, p.z);

@@ -169,6 +169,14 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneIndex();
 
+    // ---- quitting ----
+    // Asks the run to end once the current frame is over: the frame loops
+    // (headless and windowed) stop before the next frame and the process
+    // exits normally, destroying the scene with its lifecycle calls. Asking
+    // again changes nothing.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // ---- routines and delayed calls (used by Component) ----
     Scheduler& scheduler() { return scheduler_; }
 
@@ -274,6 +282,7 @@ private:
     uint64_t frameCount_ = 0, fixedSteps_ = 0;
     bool inFixed_ = false;
     bool wallClock_ = false;  // see useWallClock
+    bool quitRequested_ = false;
 
     std::unique_ptr<SceneBuilder> builder_;
     std::vector<std::string> buildScenes_;

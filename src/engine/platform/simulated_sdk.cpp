@@ -78,6 +78,11 @@ void SimulatedSdk::call(const std::string& method, const std::vector<std::string
         return;
     }
     if (!Runtime::current()) return;  // nothing to draw in
+    if (method == "QuitGame") {
+        // The desktop game ends itself, as the phone's app would.
+        Runtime::current()->requestQuit();
+        return;
+    }
     auto& screen = SimulatedSdkScreen::get();
     if (method == "ShowBanner") {
         screen.showBanner();
@@ -95,8 +100,6 @@ void SimulatedSdk::call(const std::string& method, const std::vector<std::string
         screen.showNotice("手机会在这里打开客服");
     } else if (method == "MoreGame") {
         screen.showNotice("手机会在这里打开更多游戏");
-    } else if (method == "QuitGame") {
-        screen.showNotice("手机会在这里退出游戏");
     } else {
         Log::error("sdk: no method " + printableForLog(method, 100));
     }

@@ -212,13 +212,17 @@ TEST_F(Simulated, OverlaysStandInForWhatThePhoneWouldShow) {
         {"Hide", [&] { return screen.noticeShown(); }, "隐私政策"},
         {"KeFu", [&] { return screen.noticeShown(); }, "客服"},
         {"MoreGame", [&] { return screen.noticeShown(); }, "更多游戏"},
-        {"QuitGame", [&] { return screen.noticeShown(); }, "退出游戏"},
+        // The desktop game ends itself instead of showing a notice.
+        {"QuitGame", [&] { return Runtime::get().quitRequested() && !screen.noticeShown(); }, nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.shown()) << c.method;
         sdk->call(c.method);
         w.step();
         EXPECT_TRUE(c.shown()) << c.method;
+        if (std::string(c.method) != "QuitGame") {
+            EXPECT_FALSE(Runtime::get().quitRequested()) << c.method;
+        }
         if (c.notice) {
             EXPECT_NE(screen.noticeText().find(c.notice), std::string::npos) << c.method;
         }

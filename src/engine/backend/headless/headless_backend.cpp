@@ -4,12 +4,15 @@
 
 namespace eng {
 
-void HeadlessBackend::run(long frames, const std::function<void(long, float&)>& beforeFrame) {
-    for (long i = 0; i < frames; ++i) {
+long HeadlessBackend::run(long frames, const std::function<void(long, float&)>& beforeFrame) {
+    long i = 0;
+    while (i < frames && !rt_.quitRequested()) {
         float dt = frameTime_;
         if (beforeFrame) beforeFrame(i, dt);
         rt_.frame(dt);
+        ++i;
     }
+    return i;
 }
 
 }  // namespace eng

@@ -157,6 +157,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
         window.swap();
         if (frames == 1) Log::info("window: first frame shown");  // start-up is measured up to this line
         if (o.maxFrames >= 0 && frames >= o.maxFrames) running = false;
+        if (rt.quitRequested()) running = false;
     }
 
     scene.detach();

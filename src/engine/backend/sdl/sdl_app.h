@@ -2,7 +2,8 @@
 // The windowed game: opens the window, installs the devices (keyboard, mouse
 // as touch, touch, game controllers, sound, real font metrics) and runs the
 // runtime's frames with real frame times until the window closes, Escape is
-// pressed on the first scene of the build, or maxFrames frames have run.
+// pressed on the first scene of the build, the game asks to quit
+// (Runtime::requestQuit, after that frame) or maxFrames frames have run.
 //
 // Keys of the window itself: F11 or Alt+Enter toggles full screen; F12 saves
 // a screenshot (brawler-<date>-<time>.png in the working folder).
