@@ -43,10 +43,14 @@ for _ in $(seq 50); do [ -s "$tmp/port" ] && break; sleep 0.1; done
 port=$(cat "$tmp/port")
 [ -n "$port" ] || { echo "the loopback server did not start"; exit 1; }
 
-# run FRAMES CHANNEL CLOCK LOOKUP: the run's log in $tmp/out, its sdk lines in $tmp/sdk.
+# run FRAMES CHANNEL CLOCK LOOKUP [first]: the run's log in $tmp/out, its sdk
+# lines in $tmp/sdk. The start screen, or with "first" the build's first scene.
 run() {
     if [ "$4" = refused ]; then url=http://127.0.0.1:9/getIp; else url=http://127.0.0.1:$port/getIp; fi
-    "$brawler" --headless --scene Start --frames "$1" --channel "$2" --clock "$3" --ip-lookup "$url" > "$tmp/out" 2>&1
+    scene="--scene Start"
+    [ "${5:-}" = first ] && scene=
+    # shellcheck disable=SC2086
+    "$brawler" --headless $scene --frames "$1" --channel "$2" --clock "$3" --ip-lookup "$url" > "$tmp/out" 2>&1
     rc=$?
     grep '^sdk: ' "$tmp/out" > "$tmp/sdk"
     if [ $rc -ne 0 ] || grep -q 'error:' "$tmp/out"; then
@@ -60,7 +64,7 @@ run() {
 expect() {
     what=$1
     shift
-    printf '%s\n' "$@" > "$tmp/want"
+    if [ $# -eq 0 ]; then : > "$tmp/want"; else printf '%s\n' "$@" > "$tmp/want"; fi
     if ! cmp -s "$tmp/want" "$tmp/sdk"; then
         echo "FAIL $case: $what"
         echo "  wanted:"; sed 's/^/    /' "$tmp/want"
@@ -112,5 +116,24 @@ HUAWEI in Guangdong|HUAWEI|2026-12-23T19:00|广东省/佛山市|no
 HUAWEI with an empty city|HUAWEI|2026-12-23T19:00|湖南省/|no
 NONE, the look-up refused|NONE|2026-12-26T14:00|refused|no
 CASES
+
+# From the build's first scene, the consent screen: before consent is given
+# it waits for the player, and nothing asks for the channel.
+case="first start, consent not given"
+rm -rf "$XDG_DATA_HOME"
+run 2400 VIVO 2026-12-23T19:00 refused first
+expect "nothing before consent"
+echo "ok $case"
+# Consent given on an earlier start: the splash stays 2 s, then the start
+# screen takes the decision and the placements come 2 s later than above.
+case="later start, consent stored"
+mkdir -p "$XDG_DATA_HOME/brawler"
+printf '{"version": 1, "values": {"YinSi": {"int": 1}}}' > "$XDG_DATA_HOME/brawler/settings.json"
+run 1975 VIVO 2026-12-23T19:00 refused first
+expect "the splash, then the channel query" "sdk: JudgeChannel()" "sdk: -> SetPlatform(VIVO)"
+run 1990 VIVO 2026-12-23T19:00 refused first
+expect "the first interstitial and banner about 33 s in" "sdk: JudgeChannel()" "sdk: -> SetPlatform(VIVO)" \
+    "sdk: ChaPing()" "sdk: ShowBanner()"
+echo "ok $case"
 
 [ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
