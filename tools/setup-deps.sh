@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev openjdk-17-jdk-headless
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-wqy-microhei
-  sox libsox-fmt-all ccache
+  sox libsox-fmt-all ccache python3
 )
 
 missing=()
