@@ -121,11 +121,13 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
         for (int i = 0; i < 150; ++i) step();
 
         std::vector<double> times;
+        int shadowDraws = 0;
         std::clock_t cpu0 = std::clock();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             step();
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            shadowDraws += renderer.stats().shadowMapsDrawn;
         }
         double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
         std::sort(times.begin(), times.end());
@@ -137,6 +139,9 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshInstances;
         state.counters["particles"] = renderer.stats().particles;
+        // Share of the frames that drew the sun's shadow map anew (the rest kept it).
+        state.counters["shadow_redraws"] =
+            times.empty() ? 0 : static_cast<double>(shadowDraws) / static_cast<double>(times.size());
         scene.detach();
         FontMetrics::install(nullptr);
     }

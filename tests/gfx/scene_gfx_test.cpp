@@ -2,6 +2,7 @@
 // and a filled bar, blob shadows, image effects and screenshots.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -292,6 +293,56 @@ TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
     w.find("Sun")->getComponent<Light>()->shadows = false;
     frame();
     EXPECT_NEAR(at(under).r, at(aside).r, 6) << "a light without shadows";
+}
+
+// The sun's map is drawn again only when what it shows could have changed;
+// a map kept too long leaves a shadow where its caster no longer is.
+TEST_P(Scene, TheSunsShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterDoes) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0],
+       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+      {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "intensity": 1, "shadows": true}]},
+      {"name": "Settings", "components": [{"type": "RenderSettings", "ambient": [0.2, 0.2, 0.2]}]},
+      {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.8, 0.8, 0.8]}]},
+      {"name": "Box", "position": [0, 2, 0], "scale": [1.5, 0.2, 1.5], "components": [{"type": "MeshRenderer", "color": [0.2, 0.2, 0.9]}]}
+    ]})"));
+    Camera* cam = Camera::main();
+    const Vec3 left = cam->worldToScreenPoint(Vec3(-1.5f, 0, 0)), right = cam->worldToScreenPoint(Vec3(1.5f, 0, 0));
+    SceneObject* box = w.find("Box");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;
+        bool shadowLeft, shadowRight;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, true, false, false},
+        {"box over the left spot", [&] { box->transform().setPosition({-1.5f, 2, 0}); }, true, true, false},
+        {"nothing moved", [] {}, false, true, false},
+        {"only its colour changed", [&] { box->getComponent<MeshRenderer>()->material.color = Color(0.9f, 0.2f, 0.2f, 1); },
+         false, true, false},
+        {"moved to the right", [&] { box->transform().setPosition({1.5f, 2, 0}); }, true, false, true},
+        {"turned a quarter round", [&] { box->transform().setRotation(Quat(Vec3(0, glm::radians(45.f), 0))); }, true,
+         false, true},
+        {"stops casting", [&] { box->getComponent<MeshRenderer>()->castShadow = false; }, true, false, false},
+        {"casts again", [&] { box->getComponent<MeshRenderer>()->castShadow = true; }, true, false, true},
+        {"a second caster appears", [&] {
+             SceneObject* o = SceneObject::create("Second");
+             o->transform().setPosition({-1.5f, 2, 0});
+             o->transform().setLocalScale({1.5f, 0.2f, 1.5f});
+             o->addComponent<MeshRenderer>();
+         }, true, true, true},
+    };
+    for (const Step& st : steps) {
+        st.change();
+        frame();
+        EXPECT_EQ(renderer.stats().shadowMapsDrawn, st.redrawn ? 1 : 0) << st.what;
+        EXPECT_EQ(renderer.stats().shadowMapsReused, st.redrawn ? 0 : 1) << st.what;
+        const int l = at(left).r, r = at(right).r;
+        EXPECT_EQ(l < r - 60, st.shadowLeft && !st.shadowRight) << st.what << ": left " << l << " right " << r;
+        EXPECT_EQ(r < l - 60, st.shadowRight && !st.shadowLeft) << st.what << ": left " << l << " right " << r;
+        if (st.shadowLeft == st.shadowRight) EXPECT_NEAR(l, r, 8) << st.what;
+    }
 }
 
 TEST_P(Scene, CamerasDrawInDepthOrderInsideTheirRectangles) {

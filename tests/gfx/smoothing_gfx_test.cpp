@@ -58,6 +58,15 @@ TEST_P(Smoothing, EachWayOfAntiAliasingLeavesFewerHardStepsAlongASlantedEdge) {
     }
     // Switched back off at the next frame, without a restart.
     EXPECT_EQ(steps(0), off);
+    // No setting: the image filter on desktop OpenGL, multisampling on OpenGL ES.
+    eng::SettingsStore::deleteKey(eng::sdl::SceneRenderer::AntiAliasingKey);
+    frame();
+    const eng::sdl::AntiAliasing shipped =
+        GetParam() == Target::Gles ? eng::sdl::AntiAliasing::Multisample : eng::sdl::AntiAliasing::Filter;
+    EXPECT_EQ(scene.defaultAntiAliasing(), shipped);
+    EXPECT_EQ(renderer.antiAliasing, shipped);
+    EXPECT_EQ(eng::RenderQuality::defaultAntiAliasing(), static_cast<int>(shipped)) << "what the options show";
+    EXPECT_LT(hardSteps(), off / 2) << "smoothed by default";
     // A value the renderer does not know reads as the default and is reported.
     const int bad = steps(7);
     EXPECT_LT(bad, off / 2);

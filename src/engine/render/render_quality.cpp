@@ -20,6 +20,13 @@ std::map<std::string, std::string>& reported() {
 }();
 }  // namespace
 
+namespace {
+int g_defaultAntiAliasing = 1;
+}
+
+int RenderQuality::defaultAntiAliasing() { return g_defaultAntiAliasing; }
+void RenderQuality::setDefaultAntiAliasing(int mode) { g_defaultAntiAliasing = mode >= 0 && mode <= 2 ? mode : 1; }
+
 int RenderQuality::readSetting(const char* key, int lo, int hi, int fallback) {
     if (!SettingsStore::hasKey(key)) return fallback;
     const int a = SettingsStore::getInt(key, lo - 1), b = SettingsStore::getInt(key, lo - 2);

@@ -18,6 +18,11 @@ public:
     static int shadows();
     static bool blobShadows() { return shadows() >= ShadowsBlob; }
     static bool mapShadows() { return shadows() >= ShadowsFull; }
+    // What a missing anti-aliasing setting means. The renderer sets it for its
+    // context (multisampling on OpenGL ES, the filter on desktop OpenGL) so
+    // that what the options show is what is drawn; 1 until then.
+    static int defaultAntiAliasing();
+    static void setDefaultAntiAliasing(int mode);
 
     // The stored whole number under `key` when it lies in lo..hi, else `fallback`
     // (reported once per key and value when something else is stored).

@@ -261,7 +261,10 @@ void GameOptions::ClearPlacement(const std::string& control) {
 
 // ---------------------------------------------------------------- picture
 
-int GameOptions::AntiAliasing() { return eng::RenderQuality::readSetting(eng::RenderQuality::AntiAliasingKey, 0, 2, 1); }
+int GameOptions::AntiAliasing() {
+    return eng::RenderQuality::readSetting(eng::RenderQuality::AntiAliasingKey, 0, 2,
+                                           eng::RenderQuality::defaultAntiAliasing());
+}
 
 void GameOptions::SetAntiAliasing(int mode) {
     SettingsStore::setInt(eng::RenderQuality::AntiAliasingKey, std::clamp(mode, 0, 2));

@@ -297,6 +297,17 @@ GlRenderer::Target* GlRenderer::smoothingSource(const CameraView& cam) {
     return nullptr;
 }
 
+void GlRenderer::screenPassInto(Target& dest, int vx, int vy, int vw, int vh) {
+    // Full-frame viewport so texture coordinates match; the scissor keeps the camera's rectangle.
+    glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+}
+
 void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, int vw, int vh) {
     if (source.colorBuffer) {
         glDisable(GL_SCISSOR_TEST);
@@ -306,13 +317,7 @@ void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, 
             glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
             glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glViewport(0, 0, width_, height_);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(vx, vy, vw, vh);
+            screenPassInto(dest, vx, vy, vw, vh);
             copyProg_.use();
             screenPass(copyProg_, resolved_.color);
             return;
@@ -325,13 +330,7 @@ void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, 
         glScissor(vx, vy, vw, vh);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, dest.fbo);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glViewport(0, 0, width_, height_);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
+    screenPassInto(dest, vx, vy, vw, vh);
     fxaaProg_.use();
     glUniform2f(fxaaProg_.uniform("uTexel"), 1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_));
     screenPass(fxaaProg_, source.color);
@@ -350,6 +349,7 @@ void GlRenderer::beginFrame(int width, int height, bool clear) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     stats_ = {};
+    shadow_.fittedThisFrame = false;
     text_.beginFrame();
     if (!ready_) return;
     screen_.w = width_;
@@ -417,6 +417,15 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     shadow_.active = false;
     Light* sun = world.mainLight();
     if (!mapShadows || !sun || !sun->shadows || shadowMapSize <= 0) return false;
+    // One map a frame, fitted to the first camera that draws with it; later
+    // cameras (the portrait in the HUD) look into the same world and use it.
+    if (shadow_.fittedThisFrame && shadow_.valid) {
+        shadow_.active = true;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+        glActiveTexture(GL_TEXTURE0);
+        return true;
+    }
     const int size = std::clamp(shadowMapSize, 64, 4096);
     if (!shadow_.fbo || shadow_.size != size) {
         if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
@@ -434,6 +443,7 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         shadow_.size = size;
+        shadow_.valid = false;
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::error("renderer: shadow map unavailable; shadows are off");
             shadowMapSize = 0;
@@ -452,20 +462,26 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
     float range = std::max(1.f, shadowRange);
     if (std::abs(cam.proj[2][3]) > 1e-6f && cam.proj[0][0] > 1e-6f) {
         const float halfWidth = reach / cam.proj[0][0];
-        range = std::clamp(halfWidth * 1.25f + 2.f, 4.f, range);
+        // Rounded up to half units so that a camera bobbing up and down keeps the same map.
+        range = std::clamp(std::ceil((halfWidth * 1.25f + 2.f) * 2.f) * 0.5f, 4.f, range);
     }
     Mat4 view = glm::lookAtLH(Vec3(0), dir, up);
     Vec3 f = Vec3(view * Vec4(focus, 1));
-    const float texel = 2 * range / static_cast<float>(size);
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
+    // The square moves in steps of a sixteenth of its width, whole texels each
+    // (the shadows do not crawl), and only when the focus has moved that far:
+    // the margin around the view covers the lag, and a still camera keeps
+    // the map it has.
+    const float step = 2 * range / 16.f;
+    f.x = std::floor(f.x / step) * step;
+    f.y = std::floor(f.y / step) * step;
+    f.z = std::floor(f.z / step) * step;
     Mat4 proj = glm::orthoLH_NO(f.x - range, f.x + range, f.y - range, f.y + range, f.z - 60.f, f.z + 60.f);
-    shadow_.viewProj = proj * view;
+    const Mat4 viewProj = proj * view;
 
     // Casters: opaque renderers with castShadow, coarse meshes.
     items_.clear();
     order_.clear();
-    const std::array<Plane, 6> frustum = GeometryUtility::calculateFrustumPlanes(shadow_.viewProj);
+    const std::array<Plane, 6> frustum = GeometryUtility::calculateFrustumPlanes(viewProj);
     for (MeshRenderer* r : world.meshRenderers()) {
         if (!r->castShadow || r->material.transparent()) continue;
         if (static_cast<unsigned>(r->mesh) > static_cast<unsigned>(PrimitiveMesh::Quad)) continue;
@@ -477,15 +493,44 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
         order_.push_back({static_cast<uint64_t>(meshSlot(r->mesh, true)), 0, static_cast<uint32_t>(items_.size())});
         items_.push_back({m, Vec4(0), Vec4(0)});
     }
+    std::sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.key != b.key ? a.key < b.key : a.index < b.index;
+    });
+    upload_.resize(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i) upload_[i] = items_[order_[i].index];
+    // The same light square over the same casters where they were: the map
+    // drawn last still holds (the scenery mostly stands still).
+    bool same = shadow_.valid && shadow_.viewProj == viewProj && shadow_.casters.size() == upload_.size() &&
+                std::equal(order_.begin(), order_.end(), shadow_.casterSlots.begin(),
+                           [](const DrawItem& d, uint64_t k) { return d.key == k; }) &&
+                (upload_.empty() ||
+                 std::memcmp(upload_.data(), shadow_.casters.data(), upload_.size() * sizeof(Instance)) == 0);
+    if (same) {
+        ++stats_.shadowMapsReused;
+    } else {
+        shadow_.viewProj = viewProj;
+        shadow_.casters = upload_;
+        shadow_.casterSlots.resize(order_.size());
+        for (size_t i = 0; i < order_.size(); ++i) shadow_.casterSlots[i] = order_[i].key;
+        shadow_.valid = true;
+        drawShadowCasters(size);
+    }
+    shadow_.fittedThisFrame = true;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+    glActiveTexture(GL_TEXTURE0);
+    shadow_.active = true;
+    return true;
+}
+
+void GlRenderer::drawShadowCasters(int size) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    ++stats_.shadowMapsDrawn;
     if (!order_.empty()) {
-        std::sort(order_.begin(), order_.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
-        upload_.resize(order_.size());
-        for (size_t i = 0; i < order_.size(); ++i) upload_[i] = items_[order_[i].index];
         orphanUpload(instanceVbo_, instanceCap_, upload_.data(), upload_.size() * sizeof(Instance));
         shadowProg_.use();
         setMat4(shadowProg_, "uViewProj", shadow_.viewProj);
@@ -508,11 +553,6 @@ bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindVertexArray(0);
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_.depth);
-    glActiveTexture(GL_TEXTURE0);
-    shadow_.active = true;
-    return true;
 }
 
 void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw) {

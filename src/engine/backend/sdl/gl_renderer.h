@@ -71,6 +71,8 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;
     int effectPasses = 0;
+    int shadowMapsDrawn = 0;   // sun shadow maps drawn anew
+    int shadowMapsReused = 0;  // ... and kept from an earlier frame, nothing having moved
 };
 
 class GlRenderer {
@@ -108,11 +110,13 @@ public:
     // Waits until the GPU has finished every command (timing).
     void finish();
 
+    // The context is OpenGL ES (phones), not desktop OpenGL.
+    bool gles() const { return gles_; }
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
     const RenderStats& stats() const { return stats_; }
     // Round parts whose radius covers fewer pixels than this use the coarse meshes.
-    float coarseBelowPixels = 14.f;
+    float coarseBelowPixels = 32.f;
     // Shadow map of a directional light with shadows: texels per side, and
     // the half width of the square around the camera's focus it covers.
     int shadowMapSize = 1024;
@@ -182,6 +186,8 @@ private:
     // Where a camera's 3D image is drawn before it is smoothed into `dest`
     // (null: straight into `dest`).
     Target* smoothingSource(const CameraView& cam);
+    // Binds dest for a full-frame pass limited to the camera's rectangle, no depth, blending or culling.
+    void screenPassInto(Target& dest, int vx, int vy, int vw, int vh);
     void resolveSmoothing(Target& source, Target& dest, int vx, int vy, int vw, int vh);
     void screenPass(ShaderProgram& prog, GLuint srcTexture);
     // Sets the light uniforms of every mesh program; returns the variant bits (shadows, points) to draw with.
@@ -200,8 +206,14 @@ private:
         int size = 0;
         Mat4 viewProj{1.f};
         bool active = false;
+        // What the map holds: drawn over these casters (instances and mesh slots) with viewProj.
+        bool valid = false;
+        bool fittedThisFrame = false;
+        std::vector<Instance> casters;
+        std::vector<uint64_t> casterSlots;
     } shadow_;
     bool renderShadowMap(const CameraView& cam, const RenderWorld& world);
+    void drawShadowCasters(int size);
     std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> effects_;
     // The six primitives, then the coarse sphere, capsule and cylinder.
     std::array<Mesh, 9> meshes_{};

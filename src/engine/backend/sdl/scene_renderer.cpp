@@ -47,8 +47,15 @@ AntiAliasing SceneRenderer::antiAliasingSetting(AntiAliasing fallback) {
     return fallback;
 }
 
+AntiAliasing SceneRenderer::defaultAntiAliasing() const {
+    if (forcedDefault) return *forcedDefault;
+    return r_.gles() ? AntiAliasing::Multisample : AntiAliasing::Filter;
+}
+
 void SceneRenderer::render(Runtime& rt) {
-    r_.antiAliasing = antiAliasingSetting(defaultAntiAliasing);
+    const AntiAliasing fallback = defaultAntiAliasing();
+    RenderQuality::setDefaultAntiAliasing(static_cast<int>(fallback));
+    r_.antiAliasing = antiAliasingSetting(fallback);
     const int shadows = RenderQuality::shadows();
     r_.mapShadows = shadows >= RenderQuality::ShadowsFull;
     r_.blobShadows = shadows >= RenderQuality::ShadowsBlob;

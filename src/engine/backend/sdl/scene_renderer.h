@@ -3,6 +3,7 @@
 // order (meshes, blob shadows, particles, image effects), then the canvases in
 // sorting order. Installed as the runtime's render phase by the windowed app
 // and by the graphics tests.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,11 +39,16 @@ public:
     int framesRendered() const { return frames_; }
 
     // The settings-store key that chooses how edges are smoothed (0 off,
-    // 1 multisampling, 2 the image filter; missing: `defaultAntiAliasing`).
+    // 1 multisampling, 2 the image filter; missing: `defaultAntiAliasing()`).
     // It is read every frame, so a change shows at the next one; so are the
     // shadows (RenderQuality).
     static constexpr const char* AntiAliasingKey = RenderQuality::AntiAliasingKey;
-    AntiAliasing defaultAntiAliasing = AntiAliasing::Multisample;
+    // What a missing key means: multisampling on OpenGL ES (the phones' tiled
+    // GPUs resolve it on chip almost for free), the image filter on desktop
+    // OpenGL (under a software rasteriser it costs about half as much as
+    // multisampling). `forcedDefault` overrides both.
+    AntiAliasing defaultAntiAliasing() const;
+    std::optional<AntiAliasing> forcedDefault;
     // The value the key asks for; an unknown value is reported once and reads as `fallback`.
     AntiAliasing antiAliasingSetting(AntiAliasing fallback);
 

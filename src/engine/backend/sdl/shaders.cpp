@@ -110,16 +110,12 @@ void main() {
 #endif
 #ifdef SHADOWS
     float lit = 1.0;
-    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 && vShadow.z < 1.0)
-    {
-        // Four taps a texel apart, each filtered by the hardware comparison: soft edges.
-        highp vec2 t = 0.75 / vec2(textureSize(uShadowMap, 0));
-        highp float z = vShadow.z - 0.002;
-        lit = 0.25 * (texture(uShadowMap, vec3(vShadow.xy + vec2(-t.x, -t.y), z)) +
-                      texture(uShadowMap, vec3(vShadow.xy + vec2(t.x, -t.y), z)) +
-                      texture(uShadowMap, vec3(vShadow.xy + vec2(-t.x, t.y), z)) +
-                      texture(uShadowMap, vec3(vShadow.xy + vec2(t.x, t.y), z)));
-    }
+    // Only where the sun lights the face at all; one tap, filtered by the
+    // hardware comparison over the four nearest texels: soft edges at a
+    // quarter of the cost of four taps (software rasterisers feel each one).
+    if (vDirect.r + vDirect.g + vDirect.b > 0.002 && vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 &&
+        vShadow.y < 1.0 && vShadow.z < 1.0)
+        lit = texture(uShadowMap, vec3(vShadow.xy, vShadow.z - 0.002));
     vec3 light = vBase + vDirect * lit;
 #else
     vec3 light = vBase + vDirect;
@@ -275,11 +271,14 @@ uniform highp vec2 uTexel;   // 1 / frame size
 layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    vec3 m = texture(_MainTex, vUV).rgb;
-    float lNW = luma(texture(_MainTex, vUV + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lNE = luma(texture(_MainTex, vUV + vec2(1.0, -1.0) * uTexel).rgb);
-    float lSW = luma(texture(_MainTex, vUV + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lSE = luma(texture(_MainTex, vUV + vec2(1.0, 1.0) * uTexel).rgb);
+    // The neighbourhood is read texel for texel (no filtering to pay for).
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 hi = textureSize(_MainTex, 0) - 1;
+    vec3 m = texelFetch(_MainTex, p, 0).rgb;
+    float lNW = luma(texelFetch(_MainTex, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
+    float lNE = luma(texelFetch(_MainTex, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
+    float lSW = luma(texelFetch(_MainTex, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
+    float lSE = luma(texelFetch(_MainTex, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
     float lM = luma(m);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
