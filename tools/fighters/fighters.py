@@ -16,7 +16,7 @@ BRAWLER = dict(
     look=dict(skin="#e0ac84", shirt="#c0392b", shirt2="#922b21", pants="#2c4f8a", shoes="#1c1c1c",
               hair="#4a2e1a", accent="#f1c40f", hairStyle="spiky", gloves="#f5f5f5"),
     style=dict(guardHand=0, stanceWidth=4, walkSwing=26, idleBounce=0.012, idleLength=1.2, walkBounce=0.015,
-               followThrough=0.2),
+               followThrough=0.2, victory="fist"),
     capsule=dict(radius=0.35, height=1.8),
     mass=70,
     movement=dict(walkSpeed=3.0, ZSpeed=1.5, JumpForce=8.0, AirAcceleration=3.0, AirMaxSpeed=3.0,
@@ -62,7 +62,7 @@ STRIKER = dict(
               hair="#111111", accent="#ffffff", hairStyle="band", gloves="#c0392b"),
     # Springy: bounces on the balls of the feet, light follow-through.
     style=dict(guardHand=8, stanceWidth=6, walkSwing=30, idleBounce=0.035, idleLength=0.72, walkBounce=0.035,
-               followThrough=0.12),
+               followThrough=0.12, victory="bounce"),
     capsule=dict(radius=0.3, height=1.85),
     mass=58,
     movement=dict(walkSpeed=3.6, ZSpeed=1.9, JumpForce=9.0, AirAcceleration=4.0, AirMaxSpeed=3.6,
@@ -110,7 +110,7 @@ BRUISER = dict(
               hair="#8d6e63", accent="#e67e22", hairStyle="bald", gloves="#3e2723"),
     # Heavy: slow deep breaths, a rolling walk that sinks onto each foot, a big follow-through.
     style=dict(guardHand=-6, stanceWidth=8, walkSwing=20, idleBreath=2.2, idleLength=2.3, walkDrop=0.03,
-               walkRoll=5, followThrough=0.3),
+               walkRoll=5, followThrough=0.3, victory="spread", victoryLength=0.9),
     capsule=dict(radius=0.45, height=2.0),
     mass=100,
     movement=dict(walkSpeed=2.4, ZSpeed=1.2, JumpForce=7.0, AirAcceleration=2.0, AirMaxSpeed=2.4,

@@ -267,6 +267,8 @@ def build_controller(f):
     clips["KnockDownEnd"] = write_clip(f, "KnockDownEnd", P.clip_knockdown_end(g))
     clips["StandUp"] = write_clip(f, "StandUp", P.clip_stand_up(g, F.STAND_UP_LENGTH))
     clips["Death"] = write_clip(f, "Death", P.clip_death(g))
+    clips["Victory"] = write_clip(f, "Victory", P.clip_victory(g, f["style"]))
+    clips["VictoryHold"] = write_clip(f, "VictoryHold", P.clip_victory_hold(g, f["style"]))
 
     attack_triggers = [a["trigger"] for a in attacks]
     weapon_triggers = [w["trigger"] for w in F.WEAPON_SWINGS]
@@ -277,7 +279,7 @@ def build_controller(f):
               {"name": "JumpKickActive", "type": "Bool"}, {"name": "Defend", "type": "Bool"},
               {"name": "Death", "type": "Bool"}]
     params += [trigger(t) for t in ["JumpUp", "Pickup", "Hit1", "Hit2", "KnockDown_Up", "KnockDown_Down",
-                                    "KnockDown_End", "StandUp", "JumpKick"] + attack_triggers + weapon_triggers]
+                                    "KnockDown_End", "StandUp", "JumpKick", "Victory"] + attack_triggers + weapon_triggers]
 
     def to_idle(exit_time=1.0, duration=0.08):
         return {"to": "Idle", "exitTime": exit_time, "duration": duration}
@@ -317,6 +319,9 @@ def build_controller(f):
         {"name": "KnockDownEnd", "clip": clips["KnockDownEnd"]},
         {"name": "StandUp", "clip": clips["StandUp"], "transitions": [to_idle(1.0, 0.1)]},
         {"name": "Death", "clip": clips["Death"]},
+        {"name": "Victory", "clip": clips["Victory"], "transitions": [{"to": "VictoryHold", "exitTime": 1.0,
+                                                                      "duration": 0.1}]},
+        {"name": "VictoryHold", "clip": clips["VictoryHold"]},
     ]
 
     def any_to(state, param, duration=0.05, self_ok=False):
@@ -330,7 +335,7 @@ def build_controller(f):
                  any_to("KnockDownEnd", "KnockDown_End", 0.05), any_to("StandUp", "StandUp", 0.05),
                  any_to("Hit1", "Hit1", 0.04, True), any_to("Hit2", "Hit2", 0.04, True),
                  any_to("JumpUp", "JumpUp", 0.05), any_to("JumpKick", "JumpKick", 0.05),
-                 any_to("Pickup", "Pickup", 0.05)]
+                 any_to("Pickup", "Pickup", 0.05), any_to("Victory", "Victory", 0.15)]
     any_state += [any_to(t, t, 0.04, True) for t in attack_triggers + weapon_triggers]
     doc = {"parameters": params, "defaultState": "Idle", "states": states, "anyState": any_state}
     path = os.path.join(ASSETS, "anim", "Fighters", f["name"] + ".json")

@@ -435,3 +435,52 @@ def clip_death(g):
     return dict(length=1.1, loop=False,
                 keys=[Key(0, g), Key(0.15, stagger), Key(0.5, fall), Key(0.72, lying(g)), Key(1, lying(g))],
                 events=[(0.72, "PlaySFX", "Drop"), (0.72, "CamShake", 0.1)])
+
+
+# ---- victory: played when the level is won ------------------------------------
+def victory_pose(g, kind):
+    """The pose a fighter holds after the last enemy falls. `kind` (style
+    "victory"): "fist" punches one fist at the sky, "bounce" throws both up
+    on springy knees, "spread" squares the shoulders with the arms wide."""
+    upright = pose(neutral(), Hips=(0, 18, 0), Spine=(-4, 0, 0), Chest=(-6, 14, 0), Head=(-10, -12, 0),
+                   UpperLeg_L=(-8, 0, -8), LowerLeg_L=(8, 0, 0), Foot_L=(0, 0, 0),
+                   UpperLeg_R=(6, 0, 8), LowerLeg_R=(6, 0, 0), Foot_R=(-6, 0, 0))
+    if kind == "bounce":
+        return pose(upright, Head=(-18, -10, 0),
+                    UpperArm_L=(-160, 0, -22), LowerArm_L=(-30, 0, 0),
+                    UpperArm_R=(-160, 0, 22), LowerArm_R=(-30, 0, 0))
+    if kind == "spread":
+        return pose(upright, Spine=(-8, 0, 0), Chest=(-10, 10, 0), Head=(-6, -8, 0),
+                    UpperArm_L=(-20, 0, -52), LowerArm_L=(-60, 0, 0),
+                    UpperArm_R=(-20, 0, 52), LowerArm_R=(-60, 0, 0),
+                    UpperLeg_L=(-6, 0, -14), UpperLeg_R=(4, 0, 14))
+    return pose(upright, Head=(-16, -12, 0),
+                UpperArm_L=(-10, 0, -30), LowerArm_L=(-110, 0, 0),
+                UpperArm_R=(-172, 0, 12), LowerArm_R=(-12, 0, 0))
+
+
+def clip_victory(g, style):
+    """Out of the guard into the pose (once), with a dip for the wind-up."""
+    p = victory_pose(g, style.get("victory", "fist"))
+    dip = pose(g, Spine=(14, 0, 0), Chest=(10, 12, 0), Head=(10, -20, 0),
+               LowerLeg_L=(40, 0, 0), LowerLeg_R=(34, 0, 0))
+    return dict(length=style.get("victoryLength", 0.7), loop=False,
+                keys=[Key(0, g), Key(0.35, dip, lift=-0.05), Key(0.8, p, lift=0.02), Key(1, p)],
+                events=[(0.8, "PlaySFX", "Whoosh")])
+
+
+def clip_victory_hold(g, style):
+    """Holding the pose: a pump ("fist"), hops ("bounce") or slow heavy breaths."""
+    kind = style.get("victory", "fist")
+    p = victory_pose(g, kind)
+    if kind == "bounce":
+        crouch = pose(p, LowerLeg_L=(30, 0, 0), LowerLeg_R=(28, 0, 0), UpperLeg_L=(-20, 0, -8),
+                      UpperLeg_R=(-10, 0, 8))
+        return dict(length=0.6, loop=True,
+                    keys=[Key(0, p, lift=0.02), Key(0.3, crouch, lift=-0.04), Key(0.6, p, air=True, lift=0.12),
+                          Key(1, p, lift=0.02)], events=[])
+    if kind == "spread":
+        heave = pose(p, Chest=(-16, 10, 0), UpperArm_L=(-24, 0, -58), UpperArm_R=(-24, 0, 58))
+        return dict(length=1.8, loop=True, keys=[Key(0, p), Key(0.5, heave, lift=0.01), Key(1, p)], events=[])
+    pump = pose(p, UpperArm_R=(-160, 0, 12), LowerArm_R=(-40, 0, 0), Head=(-20, -12, 0))
+    return dict(length=0.8, loop=True, keys=[Key(0, p), Key(0.4, pump, lift=-0.015), Key(1, p)], events=[])

@@ -230,6 +230,9 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
                 slow->StartSlowMotionDelay(effectDuration);
                 co_await eng::WaitForSeconds(effectDuration);
             }
+    // The fighters strike their victory poses while the level fades out.
+    for (eng::SceneObject* p : eng::SceneObject::findObjectsWithTag("Player"))
+        if (auto* c = p->getComponent<PlayerCombat>()) c->Victory();
     co_await eng::WaitForSeconds(1.0f);
     if (UIManagerBase* ui = UI.get()) {
         ui->FadeOut(2.0f, 0);

@@ -141,7 +141,8 @@ void PlayerCombat::setState(UNITSTATE s) {
 
 void PlayerCombat::Update() {
     if (UnitAnimator* a = animator.get()) isGrounded = a->GetAnimatorBool("isGrounded");
-    if (!isDead && isGrounded && containsState(DefendStates, state())) Defend(InputManager::defendKeyDown);
+    if (!isDead && !victorious && isGrounded && containsState(DefendStates, state()))
+        Defend(InputManager::defendKeyDown);
 }
 
 void PlayerCombat::FixedUpdate() {
@@ -188,7 +189,7 @@ void PlayerCombat::startJumpKick() {
 
 void PlayerCombat::CombatInputEvent(INPUTACTION action) {
     const UNITSTATE st = state();
-    if (!containsState(AttackStates, st) || isDead) return;
+    if (!containsState(AttackStates, st) || isDead || victorious) return;
 
     if (action == INPUTACTION::PUNCH) {
         // Items and weapons first: a held weapon is always used.

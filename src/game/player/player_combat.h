@@ -142,6 +142,11 @@ public:
     eng::Routine KnockDownSequence(eng::SceneObject* inflictor);
     void Death();
     eng::Routine ReStartLevel();
+    // The level is won: the fighter stops where he stands, lowers his guard
+    // and plays his victory pose ("Victory"); what is pressed afterwards
+    // moves him no more. A dead fighter stays down.
+    void Victory();
+    bool victorious = false;
 
     // What ReStartLevel waits before the fade, and the fade's length.
     static constexpr float GameOverDelay = 2.0f;

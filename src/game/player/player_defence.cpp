@@ -174,6 +174,18 @@ void PlayerCombat::Death() {
     startRoutine(ReStartLevel(), "ReStartLevel");
 }
 
+void PlayerCombat::Victory() {
+    if (isDead || victorious) return;
+    if (HealthSystem* h = getComponent<HealthSystem>(); h && h->isDead()) return;
+    victorious = true;
+    if (state() == UNITSTATE::DEFEND) Defend(false);
+    if (auto* m = getComponent<PlayerMovement>()) m->Victory();
+    if (UnitAnimator* a = animator.get()) {
+        a->SetAnimatorFloat("MovementSpeed", 0);
+        a->SetAnimatorTrigger("Victory");
+    }
+}
+
 eng::Routine PlayerCombat::ReStartLevel() {
     co_await eng::WaitForSeconds(GameOverDelay);
     eng::Ref<UIManagerBase> ui(UIManagerBase::findActive());

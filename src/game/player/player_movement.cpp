@@ -121,7 +121,7 @@ void PlayerMovement::FixedUpdate() {
 
 void PlayerMovement::InputEvent(eng::Vec2 dir) {
     inputDirection = dir;
-    if (!inMovementState() || isDead) return;
+    if (!inMovementState() || isDead || victorious) return;
     if (jumpInProgress)
         MoveAirborne();
     else
@@ -177,7 +177,7 @@ void PlayerMovement::MoveAirborne() {
 
 void PlayerMovement::InputEventAction(INPUTACTION action) {
     if (action != INPUTACTION::JUMP) return;
-    if (!inMovementState() || state() == UNITSTATE::JUMPING || isDead) return;
+    if (!inMovementState() || state() == UNITSTATE::JUMPING || isDead || victorious) return;
     if (!IsGrounded()) return;
     stopAllRoutines();
     startRoutine(JumpRoutine(), "JumpRoutine");
@@ -318,6 +318,13 @@ void PlayerMovement::CancelJump() {
 void PlayerMovement::Death() {
     isDead = true;
     SetVelocity({0, 0, 0});
+}
+
+void PlayerMovement::Victory() {
+    victorious = true;
+    inputDirection = {0, 0};
+    const eng::Rigidbody* body = rb.get();
+    SetVelocity({0, body ? body->velocity().y : 0.f, 0});  // a fighter in the air still comes down
 }
 
 }  // namespace game

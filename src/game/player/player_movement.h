@@ -53,6 +53,7 @@ public:
     bool jumpInProgress = false;
     bool isGrounded = false;
     bool isDead = false;
+    bool victorious = false;
     eng::Vec3 fixedVelocity{0, 0, 0};
     bool updateVelocity = false;
     std::array<eng::Plane, 6> frustrumPlanes{};
@@ -79,6 +80,8 @@ public:
     void setPlayerState(UNITSTATE state);
     void CancelJump();
     void Death();
+    // Stands still for the victory pose; input moves him no more.
+    void Victory();
     bool PlayerInsideCamViewArea();
     bool WallInFront();
 

@@ -152,8 +152,12 @@ TEST_F(Waves, ABossOnlyWaveEndsWithItsBossAndTheLevelCompletes) {
     EXPECT_TRUE(active("Boss"));
     defeat("Boss");
     EXPECT_EQ(ws->currentWave, 2);
-    // 1 s, a 2 s fade, then the fighter goes and the end screen shows alone.
-    w.stepSeconds(2.9f);
+    // The fighter strikes his victory pose at once, then 1 s, a 2 s fade, and
+    // he goes and the end screen shows alone.
+    w.stepSeconds(0.1f);
+    ASSERT_NE(fighter->getComponent<PlayerCombat>(), nullptr);
+    EXPECT_TRUE(fighter->getComponent<PlayerCombat>()->victorious);
+    w.stepSeconds(2.8f);
     EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 0);
     w.stepSeconds(0.3f);
     EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"), 1);

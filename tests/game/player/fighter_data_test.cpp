@@ -3,6 +3,7 @@
 // clip lasts the attack's duration and calls Check4Hit inside it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/anim/animation_clip.h"
@@ -115,6 +116,53 @@ TEST_P(FighterData, WalksAtItsSpeedAndJumpsBackToTheGround) {
     idle(20);  // the contact pushes a landing body back out of the floor
     EXPECT_NEAR(unit->transform().position().y, 0, 0.02f);
     EXPECT_TRUE(w.errors().empty()) << testing::PrintToString(w.errors());
+}
+
+// Won: the fighter stands still in his victory pose (the rise, then the
+// held pose) and nothing pressed afterwards moves him or starts an attack.
+TEST_P(FighterData, AWonLevelPlaysTheVictoryPoseAndInputNoLongerMovesHim) {
+    load("", "", "", GetParam());
+    eng::Animator* anim = ua->animator.get();
+    ASSERT_NE(anim, nullptr);
+    hold({1, 0}, 20);  // walking when the last enemy falls
+    ASSERT_EQ(state(), UNITSTATE::WALK);
+    combat->Victory();
+    idle(15);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("Victory") ||
+                anim->GetNextAnimatorStateInfo().isName("Victory"));
+    const eng::Vec3 at = unit->transform().position();
+    struct Press {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Press presses[] = {
+        {"stick right", [&] { hold({1, 0}, 30); }},
+        {"stick up", [&] { hold({0, 1}, 30); }},
+        {"punch", [&] { press(INPUTACTION::PUNCH); idle(10); }},
+        {"kick", [&] { press(INPUTACTION::KICK); idle(10); }},
+        {"jump", [&] { press(INPUTACTION::JUMP); idle(10); }},
+    };
+    for (const Press& p : presses) {
+        p.act();
+        EXPECT_NEAR(unit->transform().position().x, at.x, 0.05f) << p.what;
+        EXPECT_NEAR(unit->transform().position().z, at.z, 0.05f) << p.what;
+        EXPECT_NEAR(unit->transform().position().y, 0, 0.05f) << p.what;
+        EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo().isTag("Attack")) << p.what;
+    }
+    idleSeconds(1.5f);
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("VictoryHold")) << "the rise goes on into the held pose";
+    EXPECT_TRUE(w.errors().empty()) << testing::PrintToString(w.errors());
+}
+
+TEST_P(FighterData, ADeadFighterDoesNotCelebrate) {
+    load("", "", "", GetParam());
+    combat->Death();
+    idle(5);
+    combat->Victory();
+    idleSeconds(1.f);
+    EXPECT_FALSE(combat->victorious);
+    EXPECT_FALSE(ua->animator->GetCurrentAnimatorStateInfo().isName("Victory"));
+    EXPECT_TRUE(ua->animator->GetCurrentAnimatorStateInfo().isName("Death"));
 }
 
 TEST_P(FighterData, APunchHitsATargetInFrontAtItsHitFrame) {
