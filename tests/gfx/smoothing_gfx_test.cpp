@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/data/settings_store.h"
+#include "engine/render/render_quality.h"
 #include "gfx/gfx_fixture.h"
 
 namespace gfx {

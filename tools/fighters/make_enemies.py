@@ -8,7 +8,6 @@ The rigs, poses and clip writer are the fighters' (make_fighters.py); the
 enemy controllers differ: walking backwards, a block that ends through its
 clip, a ground hit, and a death pose held while "isDead" is set.
 """
-import json
 import os
 
 import enemies as E
@@ -145,11 +144,7 @@ def build_controller(e):
                  any_to("Defend", "Defend", 0.04, True)]
     any_state += [any_to(a["trigger"], a["trigger"], 0.04, True) for a in e["attacks"]]
     doc = {"parameters": params, "defaultState": "Idle", "states": states, "anyState": any_state}
-    path = os.path.join(ASSETS, "anim", "Enemies", e["name"] + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as fh:
-        json.dump(doc, fh, indent=1)
-        fh.write("\n")
+    MF.write_json(os.path.join(ASSETS, "anim", "Enemies", e["name"] + ".json"), doc)
     return "Enemies/" + e["name"]
 
 
@@ -195,11 +190,8 @@ def build_template(e, controller):
 def main():
     for e in E.ENEMIES:
         controller = build_controller(e)
-        path = os.path.join(ASSETS, "resources", "Enemies", e["name"] + ".json")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as fh:
-            json.dump(build_template(e, controller), fh, indent=1)
-            fh.write("\n")
+        MF.write_json(os.path.join(ASSETS, "resources", "Enemies", e["name"] + ".json"),
+                      build_template(e, controller))
         print("wrote", e["name"])
 
 

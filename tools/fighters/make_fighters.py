@@ -241,6 +241,14 @@ def walk_cycle(f):
     return max(0.45, 2 * stride / f["movement"]["walkSpeed"])
 
 
+def write_json(path, doc):
+    """A controller or template as the generators write them: indented by one, ending in a newline."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as fh:
+        json.dump(doc, fh, indent=1)
+        fh.write("\n")
+
+
 def trigger(name):
     return {"name": name, "type": "Trigger"}
 
@@ -338,11 +346,7 @@ def build_controller(f):
                  any_to("Pickup", "Pickup", 0.05), any_to("Victory", "Victory", 0.15)]
     any_state += [any_to(t, t, 0.04, True) for t in attack_triggers + weapon_triggers]
     doc = {"parameters": params, "defaultState": "Idle", "states": states, "anyState": any_state}
-    path = os.path.join(ASSETS, "anim", "Fighters", f["name"] + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as fh:
-        json.dump(doc, fh, indent=1)
-        fh.write("\n")
+    write_json(os.path.join(ASSETS, "anim", "Fighters", f["name"] + ".json"), doc)
     return "Fighters/" + f["name"]
 
 
@@ -423,11 +427,8 @@ def build_template(f, controller):
 def main():
     for f in F.FIGHTERS:
         controller = build_controller(f)
-        path = os.path.join(ASSETS, "resources", "Characters", f["name"] + ".json")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w") as fh:
-            json.dump(build_template(f, controller), fh, indent=1)
-            fh.write("\n")
+        write_json(os.path.join(ASSETS, "resources", "Characters", f["name"] + ".json"),
+                   build_template(f, controller))
         print("wrote", f["name"])
 
 
