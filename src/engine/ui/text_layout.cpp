@@ -122,9 +122,10 @@ void layoutText(std::string_view text, const TextSettings& s, const Rect& rect, 
     breakLines(text, s.font, size, s.wrap ? rect.width : -1.f, m, out.lines);
     out.lineHeight = m.lineHeight(s.font, size) * s.lineSpacing;
     if (s.truncate && out.lineHeight > 0) {
-        auto room = static_cast<size_t>(std::max(0.f, std::floor((rect.height + Epsilon) / out.lineHeight)));
-        if (out.lines.size() > room) {
-            out.lines.resize(room);
+        // Compared as a float: a huge rectangle holds more rows than a size_t counts.
+        const float rows = std::floor((rect.height + Epsilon) / out.lineHeight);
+        if (rows < static_cast<float>(out.lines.size())) {
+            out.lines.resize(static_cast<size_t>(std::max(0.f, rows)));
             out.truncated = true;
         }
     }

@@ -132,6 +132,17 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockOfLines) {
     }
 }
 
+// Heights no count of rows fits in (from broken data): nothing is cut, and
+// nothing is counted past what a size_t holds.
+TEST_F(TextLayoutTest, AHugeBoxKeepsEveryLine) {
+    for (float h : {1e30f, 3.4e38f}) {
+        Text* t = makeText("a\nb\nc", 100, h);
+        t->setFontSize(10);
+        EXPECT_EQ(t->layout().lines.size(), 3u) << h;
+        EXPECT_FALSE(t->layout().truncated) << h;
+    }
+}
+
 TEST_F(TextLayoutTest, LinesBelowTheBottomAreCutUnlessOverflowIsAllowed) {
     Text* t = makeText("a\nb\nc", 100, 30);  // 12 px lines at size 10: two fit
     t->setFontSize(10);
