@@ -128,8 +128,8 @@ TEST_P(FighterData, AWonLevelPlaysTheVictoryPoseAndInputNoLongerMovesHim) {
     ASSERT_EQ(state(), UNITSTATE::WALK);
     combat->Victory();
     idle(15);
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("Victory") ||
-                anim->GetNextAnimatorStateInfo().isName("Victory"));
+    EXPECT_TRUE(anim->getCurrentAnimatorStateInfo().isName("Victory") ||
+                anim->getNextAnimatorStateInfo().isName("Victory"));
     const eng::Vec3 at = unit->transform().position();
     struct Press {
         const char* what;
@@ -147,10 +147,10 @@ TEST_P(FighterData, AWonLevelPlaysTheVictoryPoseAndInputNoLongerMovesHim) {
         EXPECT_NEAR(unit->transform().position().x, at.x, 0.05f) << p.what;
         EXPECT_NEAR(unit->transform().position().z, at.z, 0.05f) << p.what;
         EXPECT_NEAR(unit->transform().position().y, 0, 0.05f) << p.what;
-        EXPECT_FALSE(anim->GetCurrentAnimatorStateInfo().isTag("Attack")) << p.what;
+        EXPECT_FALSE(anim->getCurrentAnimatorStateInfo().isTag("Attack")) << p.what;
     }
     idleSeconds(1.5f);
-    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo().isName("VictoryHold")) << "the rise goes on into the held pose";
+    EXPECT_TRUE(anim->getCurrentAnimatorStateInfo().isName("VictoryHold")) << "the rise goes on into the held pose";
     EXPECT_TRUE(w.errors().empty()) << testing::PrintToString(w.errors());
 }
 
@@ -161,8 +161,8 @@ TEST_P(FighterData, ADeadFighterDoesNotCelebrate) {
     combat->Victory();
     idleSeconds(1.f);
     EXPECT_FALSE(combat->victorious);
-    EXPECT_FALSE(ua->animator->GetCurrentAnimatorStateInfo().isName("Victory"));
-    EXPECT_TRUE(ua->animator->GetCurrentAnimatorStateInfo().isName("Death"));
+    EXPECT_FALSE(ua->animator->getCurrentAnimatorStateInfo().isName("Victory"));
+    EXPECT_TRUE(ua->animator->getCurrentAnimatorStateInfo().isName("Death"));
 }
 
 TEST_P(FighterData, APunchHitsATargetInFrontAtItsHitFrame) {
