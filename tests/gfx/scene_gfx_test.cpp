@@ -341,7 +341,9 @@ TEST_P(Scene, TheSunsShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterDoes) 
         const int l = at(left).r, r = at(right).r;
         EXPECT_EQ(l < r - 60, st.shadowLeft && !st.shadowRight) << st.what << ": left " << l << " right " << r;
         EXPECT_EQ(r < l - 60, st.shadowRight && !st.shadowLeft) << st.what << ": left " << l << " right " << r;
-        if (st.shadowLeft == st.shadowRight) EXPECT_NEAR(l, r, 8) << st.what;
+        if (st.shadowLeft == st.shadowRight) {
+            EXPECT_NEAR(l, r, 8) << st.what;
+        }
     }
 }
 

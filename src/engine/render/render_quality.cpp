@@ -28,8 +28,12 @@ int RenderQuality::defaultAntiAliasing() { return g_defaultAntiAliasing; }
 void RenderQuality::setDefaultAntiAliasing(int mode) { g_defaultAntiAliasing = mode >= 0 && mode <= 2 ? mode : 1; }
 
 int RenderQuality::readSetting(const char* key, int lo, int hi, int fallback) {
-    if (!SettingsStore::hasKey(key)) return fallback;
-    const int a = SettingsStore::getInt(key, lo - 1), b = SettingsStore::getInt(key, lo - 2);
+    // The store takes its keys as strings; one kept string (its capacity stays)
+    // so that these reads, made every frame by each blob shadow, allocate nothing.
+    static std::string k;
+    k.assign(key);
+    if (!SettingsStore::hasKey(k)) return fallback;
+    const int a = SettingsStore::getInt(k, lo - 1), b = SettingsStore::getInt(k, lo - 2);
     std::string bad;
     if (a != b) bad = "not a whole number";
     else if (a < lo || a > hi) bad = std::to_string(a);
