@@ -278,7 +278,7 @@ CREDITS = [
     ("感谢游玩", "THANK YOU FOR PLAYING", "三条街区，一个传说", "THREE STREETS, ONE LEGEND"),
     ("黄昏街道 · 调车场 · 夜色天台", "DUSK STREET · RAIL YARD · NIGHT ROOFTOP", "每一条街都已夺回", "EVERY STREET TAKEN BACK"),
     ("斗士", "FIGHTERS", "拳手 · 重锤 · 疾风", "BRAWLER · BRUISER · STRIKER"),
-    ("出品", "PRESENTED BY", "街头乱斗制作组", "THE STREET BRAWL TEAM"),
+    ("出品", "PRESENTED BY", "街头拳王制作组", "THE STREET BRAWLER TEAM"),
     ("特别感谢", "SPECIAL THANKS", "每一位挺身而出的你", "EVERYONE WHO STOOD UP TO FIGHT"),
 ]
 
