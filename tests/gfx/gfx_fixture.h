@@ -78,7 +78,9 @@ protected:
     }
     void save(const std::string& name) {
         std::string err;
-        const char* dir = std::getenv("BRAWLER_GFX_OUT");
+        // CI keeps the screenshots of BRAWLER_SCREENSHOT_DIR; BRAWLER_GFX_OUT is the older name.
+        const char* dir = std::getenv("BRAWLER_SCREENSHOT_DIR");
+        if (!dir || !*dir) dir = std::getenv("BRAWLER_GFX_OUT");
         if (dir && *dir) renderer.saveScreenshot(std::string(dir) + "/" + name + ".png", err);
     }
 
