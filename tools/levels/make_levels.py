@@ -223,7 +223,10 @@ class Level:
             {"name": "LevelInit", "components": [{"type": "LevelInit", "LevelMusic": "Music", "showMenuAtStart": "HUD",
                                                   "playMusic": True, "createUI": True, "createInputManager": True,
                                                   "createAudioPlayer": True, "createGameCamera": False,
-                                                  "expAddForce": "Effects/ExpBurst"}]},
+                                                  "expAddForce": "Effects/ExpBurst",
+                                                  "levelUpGameObject": "@/LevelUpEffect"}]},
+            # Shown at the fighter's feet while the level-up panel is open (hidden again when it closes).
+            {"name": "LevelUpEffect", "template": "Effects/LevelUp", "active": False},
             {"name": "GameCamera", "template": "GameCamera",
              "overrides": {":CameraFollow": {"UseWaveAreaCollider": True, "MaxRight": max_right},
                            "Main Camera:Camera": {"backgroundColor": self.sky}}},

@@ -10,6 +10,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/render/particle_system.h"
+#include "game/core/level_init.h"
+#include "game/core/scene_search.h"
 #include "game/progression/attention_pulse.h"
 #include "game/progression/attribute_open.h"
 #include "game/progression/attributes.h"
@@ -218,3 +221,47 @@ TEST_F(Panel, TheBackButtonCloses) {
 }
 
 }  // namespace
+
+// Each level places its level-up effect: hidden while fighting, shown at the
+// fighter's feet when a level-up opens the panel, sparkling while the game is
+// paused, and hidden with the level-up banner once it has risen.
+class LevelUpEffect : public ::testing::TestWithParam<const char*> {
+protected:
+    test::TestWorld w;
+    void TearDown() override {
+        eng::Time::setTimeScale(1);
+        Attributes::InitData();
+    }
+};
+
+TEST_P(LevelUpEffect, ShowsAtTheFighterWithTheLevelUpBanner) {
+    ASSERT_TRUE(w.loadScene(GetParam()));
+    w.step(5);
+    game::LevelInit* init = game::LevelInit::instance.get();
+    ASSERT_NE(init, nullptr);
+    eng::SceneObject* fx = init->levelUpGameObject.get();
+    ASSERT_NE(fx, nullptr) << "the level names its level-up effect";
+    EXPECT_FALSE(fx->activeInHierarchy());
+    eng::SceneObject* fighter = w.rt().findWithTag("Player");
+    ASSERT_NE(fighter, nullptr);
+
+    ExpManager::AddExp(100);
+    ASSERT_EQ(eng::Time::timeScale(), 0.f) << "the level-up pauses the game";
+    EXPECT_TRUE(fx->activeInHierarchy());
+    EXPECT_NEAR(fx->transform().position().x, fighter->transform().position().x, 1e-4f);
+    EXPECT_NEAR(fx->transform().position().z, fighter->transform().position().z, 1e-4f);
+    auto* sparks = fx->getComponent<eng::ParticleSystem>();
+    ASSERT_NE(sparks, nullptr);
+    w.stepSeconds(0.5f);
+    EXPECT_GT(sparks->particleCount(), 10) << "the effect runs while the time scale is 0";
+
+    w.stepSeconds(1.0f);
+    EXPECT_TRUE(fx->activeInHierarchy()) << "shown while the level-up banner rises";
+    w.stepSeconds(0.7f);  // the banner has risen (2 s): banner and effect go, the panel stays
+    EXPECT_FALSE(fx->activeInHierarchy());
+    AttributeOpen* panel = game::findActiveComponent<AttributeOpen>();
+    ASSERT_NE(panel, nullptr) << "the panel is still open";
+    EXPECT_TRUE(w.errors().empty()) << ::testing::PrintToString(w.errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelUpEffect, ::testing::Values("Level1", "Level2", "Level3"));
