@@ -84,7 +84,7 @@ def machine(cores):
     return f"{model}, {used}, load average {load} before the run, software GL (llvmpipe) under Xvfb for windows"
 
 
-def run_bench(bench, cores, repetitions, env):
+def run_bench(bench, cores, repetitions, env, targets):
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         path = out.name
     cmd = pin_prefix(cores) + [
@@ -99,7 +99,13 @@ def run_bench(bench, cores, repetitions, env):
         if b.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        medians[b["run_name"]] = b["cpu_time"] * scale
+        name = b["run_name"]
+        # A benchmark named with ->Name() and given an ->Arg() reports "Name/arg".
+        if name not in targets and name.rsplit("/", 1)[0] in targets:
+            name = name.rsplit("/", 1)[0]
+        # Drawing is shared with the GL driver's own threads, so a drawn frame
+        # is timed on the wall clock; the rest by the CPU time of the bench.
+        medians[name] = b["real_time" if name.startswith("Render/") else "cpu_time"] * scale
     return medians
 
 
@@ -173,7 +179,7 @@ def table(bench, brawler, cores, repetitions):
     about = machine(cores)
     with Display() as display:
         env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", DISPLAY=display)
-        medians = run_bench(bench, cores, repetitions, env)
+        medians = run_bench(bench, cores, repetitions, env, targets)
         figures = game_figures(brawler, cores, env)
     lines = ["| figure | what | measured | target | met |", "|---|---|---|---|---|"]
     for name, value in medians.items():
@@ -189,7 +195,8 @@ def table(bench, brawler, cores, repetitions):
         lines.append(f"| game | {what} | {value} | {target} | {'yes' if ok else '**no**'} |")
     lines.append("")
     lines.append(f"Measured {time.strftime('%Y-%m-%d')} on: {about}. Benchmarks: median CPU time of "
-                 f"{repetitions} repetitions (Release build). Made by `tools/bench_table.py`; do not edit by hand.")
+                 f"{repetitions} repetitions (Release build; `Render/*` wall time, since the GL driver draws on threads "
+                 f"of its own). Made by `tools/bench_table.py`; do not edit by hand.")
     return "\n".join(lines)
 
 
