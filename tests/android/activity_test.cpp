@@ -8,41 +8,16 @@
 
 #include "engine/core/runtime.h"
 #include "engine/platform/jni_bridge.h"
+#include "support/java_vm.h"
 #include "support/test_world.h"
 
 using namespace eng;
 
 namespace {
 
-JavaVM* javaVm() {
-    static JavaVM* vm = [] {
-        std::string classPath = std::string("-Djava.class.path=") + BRAWLER_ANDROID_TEST_CLASSES;
-        JavaVMOption options[] = {
-            {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            {const_cast<char*>("-Xrs"), nullptr},
-            {const_cast<char*>("-Xmx64m"), nullptr},
-            {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
-            {const_cast<char*>("-XX:-UsePerfData"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = sizeof(options) / sizeof(options[0]);
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* made = nullptr;
-        JNIEnv* env = nullptr;
-        if (JNI_CreateJavaVM(&made, reinterpret_cast<void**>(&env), &args) != JNI_OK) return static_cast<JavaVM*>(nullptr);
-        return made;
-    }();
-    return vm;
-}
+JavaVM* javaVm() { return test::javaVm(BRAWLER_ANDROID_TEST_CLASSES); }
 
-JNIEnv* javaEnv() {
-    void* env = nullptr;
-    javaVm()->GetEnv(&env, JNI_VERSION_1_8);
-    return static_cast<JNIEnv*>(env);
-}
+JNIEnv* javaEnv() { return test::javaEnv(javaVm()); }
 
 std::string toString(JNIEnv* env, jobject o) {
     if (!o) return "";
