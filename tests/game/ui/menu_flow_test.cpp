@@ -15,6 +15,7 @@
 #include "game/ui/focus_nav.h"
 #include "game/ui/level_progress.h"
 #include "game/ui/my_start_game.h"
+#include "menu_fixture.h"
 #include "support/test_world.h"
 
 using game::FadeIn;
@@ -23,27 +24,7 @@ using game::LevelProgress;
 
 namespace {
 
-struct MenuTest : ::testing::Test {
-    test::TestWorld w;
-    FadeIn* menu = nullptr;
-    void SetUp() override {
-        eng::SettingsStore::deleteAll();
-        GlobalPlayerData::Player1Prefab.reset();
-        GlobalPlayerData::PlayerHUDPortrait.clear();
-    }
-    void TearDown() override {
-        eng::Time::setTimeScale(1);
-        eng::SettingsStore::deleteAll();
-        GlobalPlayerData::Player1Prefab.reset();
-        GlobalPlayerData::PlayerHUDPortrait.clear();
-    }
-    void loadMenu() {
-        ASSERT_TRUE(w.loadScene("Menu"));
-        w.step();
-        menu = w.find("/MenuUI")->getComponent<FadeIn>();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->_characters.size(), 3u);
-    }
+struct MenuTest : gametest::MenuFixture {
     int shown() {
         int at = -1;
         for (size_t i = 0; i < menu->_characters.size(); ++i)

@@ -36,6 +36,7 @@
 #include "game/ui/level_progress.h"
 #include "game/ui/menu_attribute_page.h"
 #include "game/ui/menu_figure.h"
+#include "menu_fixture.h"
 #include "support/test_world.h"
 
 using game::CharacterPage;
@@ -46,27 +47,7 @@ using game::MenuFigure;
 
 namespace {
 
-struct StageTest : ::testing::Test {
-    test::TestWorld w;
-    FadeIn* menu = nullptr;
-    void SetUp() override {
-        eng::SettingsStore::deleteAll();
-        GlobalPlayerData::Player1Prefab.reset();
-        GlobalPlayerData::PlayerHUDPortrait.clear();
-    }
-    void TearDown() override {
-        eng::Time::setTimeScale(1);
-        eng::SettingsStore::deleteAll();
-        GlobalPlayerData::Player1Prefab.reset();
-        GlobalPlayerData::PlayerHUDPortrait.clear();
-    }
-    void loadMenu() {
-        ASSERT_TRUE(w.loadScene("Menu"));
-        w.step();
-        menu = w.find("/MenuUI")->getComponent<FadeIn>();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->_characters.size(), 3u);
-    }
+struct StageTest : gametest::MenuFixture {
     MenuFigure* figure(size_t i) { return menu->_characters[i]->getComponent<MenuFigure>(); }
     CharacterPage* page() { return w.find("/MenuUI/CharPage")->getComponent<CharacterPage>(); }
     void tap(eng::KeyCode k) {
