@@ -267,15 +267,22 @@ TEST_P(Scene, ScreenshotWritesTheFrameAsPng) {
     EXPECT_FALSE(renderer.saveScreenshot("/nonexistent-dir/x.png", err));
 }
 
-TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
-    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+// A grey ground under a sun shining straight down, a flat blue box (of the
+// given width) 2 m above it, and a camera looking down at both.
+static std::string sunOverBox(const std::string& width) {
+    return R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0],
        "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
       {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "intensity": 1, "shadows": true}]},
       {"name": "Settings", "components": [{"type": "RenderSettings", "ambient": [0.2, 0.2, 0.2]}]},
       {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.8, 0.8, 0.8]}]},
-      {"name": "Box", "position": [0, 2, 0], "scale": [2, 0.2, 2], "components": [{"type": "MeshRenderer", "color": [0.2, 0.2, 0.9]}]}
-    ]})"));
+      {"name": "Box", "position": [0, 2, 0], "scale": [)" + width + ", 0.2, " + width +
+           R"(], "components": [{"type": "MeshRenderer", "color": [0.2, 0.2, 0.9]}]}
+    ]})";
+}
+
+TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
+    ASSERT_TRUE(w.loadSceneJson(sunOverBox("2")));
     Camera* cam = Camera::main();
     // The sun shines straight down: the box's shadow is the square under it.
     Vec3 under = cam->worldToScreenPoint(Vec3(0, 0, 0));  // seen below the box, inside its shadow
@@ -298,14 +305,7 @@ TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
 // The sun's map is drawn again only when what it shows could have changed;
 // a map kept too long leaves a shadow where its caster no longer is.
 TEST_P(Scene, TheSunsShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterDoes) {
-    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
-      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 6, -8], "rotation": [35, 0, 0],
-       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
-      {"name": "Sun", "rotation": [90, 0, 0], "components": [{"type": "Light", "intensity": 1, "shadows": true}]},
-      {"name": "Settings", "components": [{"type": "RenderSettings", "ambient": [0.2, 0.2, 0.2]}]},
-      {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "color": [0.8, 0.8, 0.8]}]},
-      {"name": "Box", "position": [0, 2, 0], "scale": [1.5, 0.2, 1.5], "components": [{"type": "MeshRenderer", "color": [0.2, 0.2, 0.9]}]}
-    ]})"));
+    ASSERT_TRUE(w.loadSceneJson(sunOverBox("1.5")));
     Camera* cam = Camera::main();
     const Vec3 left = cam->worldToScreenPoint(Vec3(-1.5f, 0, 0)), right = cam->worldToScreenPoint(Vec3(1.5f, 0, 0));
     SceneObject* box = w.find("Box");
