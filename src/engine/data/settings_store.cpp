@@ -26,6 +26,7 @@ using Value = std::variant<int, float, std::string>;
 
 struct Store {
     std::map<std::string, Value> values;
+    uint64_t revision = 0;  // never goes back, so an old count is never seen again
     std::string file;
     bool loaded = false;
     bool memoryOnly = false;
@@ -151,6 +152,7 @@ bool readStoredValue(const nlohmann::json& v, Value& out, std::string& err) {
 
 void loadFrom(Store& s) {
     s.values.clear();
+    ++s.revision;
     s.refuseSave.clear();
     s.loaded = true;
     if (s.memoryOnly) return;
@@ -287,7 +289,9 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 
 void SettingsStore::setInt(const std::string& key, int v) {
     if (!validUtf8(key)) return Log::error("SettingsStore.setInt: the key is not UTF-8 text; not stored");
-    loaded().values[key] = v;
+    auto& s = loaded();
+    s.values[key] = v;
+    ++s.revision;
     saveOrLog();
 }
 void SettingsStore::setFloat(const std::string& key, float v) {
@@ -295,17 +299,23 @@ void SettingsStore::setFloat(const std::string& key, float v) {
     // JSON has no NaN or infinity: stored, it would make the next start refuse the file.
     if (!std::isfinite(v))
         return Log::error("SettingsStore.setFloat: \"" + key + "\" = " + std::to_string(v) + " is not a finite number; not stored");
-    loaded().values[key] = v;
+    auto& s = loaded();
+    s.values[key] = v;
+    ++s.revision;
     saveOrLog();
 }
 void SettingsStore::setString(const std::string& key, const std::string& v) {
     if (!validUtf8(key)) return Log::error("SettingsStore.setString: the key is not UTF-8 text; not stored");
     if (!validUtf8(v)) return Log::error("SettingsStore.setString: \"" + key + "\": the value is not UTF-8 text; not stored");
-    loaded().values[key] = v;
+    auto& s = loaded();
+    s.values[key] = v;
+    ++s.revision;
     saveOrLog();
 }
 
 bool SettingsStore::hasKey(const std::string& key) { return loaded().values.count(key) > 0; }
+
+uint64_t SettingsStore::revision() { return loaded().revision; }
 
 std::vector<std::string> SettingsStore::keys(const std::string& prefix) {
     std::vector<std::string> out;
@@ -316,11 +326,16 @@ std::vector<std::string> SettingsStore::keys(const std::string& prefix) {
 }
 
 void SettingsStore::deleteKey(const std::string& key) {
-    if (loaded().values.erase(key) > 0) saveOrLog();
+    auto& s = loaded();
+    if (s.values.erase(key) == 0) return;
+    ++s.revision;
+    saveOrLog();
 }
 
 void SettingsStore::deleteAll() {
-    loaded().values.clear();
+    auto& s = loaded();
+    s.values.clear();
+    ++s.revision;
     saveOrLog();
 }
 
@@ -376,6 +391,7 @@ void SettingsStore::useMemoryOnly() {
     s.memoryOnly = true;
     s.file.clear();
     s.values.clear();
+    ++s.revision;
     s.refuseSave.clear();
     s.loaded = true;
 }

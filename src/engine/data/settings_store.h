@@ -3,6 +3,7 @@
 // written reads 0 (or ""). Every write is saved by an atomic replace of the
 // file, so a crash or kill during a save leaves the last good file; a corrupt
 // or truncated file is logged and the store starts empty.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     static void setFloat(const std::string& key, float v);
     static void setString(const std::string& key, const std::string& v);
     static bool hasKey(const std::string& key);
+    // A count that changes whenever a stored value may have changed (a set, a
+    // delete, a load), so a reader can keep what it derived from the store
+    // until then.
+    static uint64_t revision();
     // The keys that start with `prefix` (every key for ""), in sorted order.
     static std::vector<std::string> keys(const std::string& prefix = "");
     static void deleteKey(const std::string& key);

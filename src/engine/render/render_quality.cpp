@@ -28,12 +28,8 @@ int RenderQuality::defaultAntiAliasing() { return g_defaultAntiAliasing; }
 void RenderQuality::setDefaultAntiAliasing(int mode) { g_defaultAntiAliasing = mode >= 0 && mode <= 2 ? mode : 1; }
 
 int RenderQuality::readSetting(const char* key, int lo, int hi, int fallback) {
-    // The store takes its keys as strings; one kept string (its capacity stays)
-    // so that these reads, made every frame by each blob shadow, allocate nothing.
-    static std::string k;
-    k.assign(key);
-    if (!SettingsStore::hasKey(k)) return fallback;
-    const int a = SettingsStore::getInt(k, lo - 1), b = SettingsStore::getInt(k, lo - 2);
+    if (!SettingsStore::hasKey(key)) return fallback;
+    const int a = SettingsStore::getInt(key, lo - 1), b = SettingsStore::getInt(key, lo - 2);
     std::string bad;
     if (a != b) bad = "not a whole number";
     else if (a < lo || a > hi) bad = std::to_string(a);
@@ -47,6 +43,19 @@ int RenderQuality::readSetting(const char* key, int lo, int hi, int fallback) {
     return fallback;
 }
 
-int RenderQuality::shadows() { return readSetting(ShadowsKey, ShadowsOff, ShadowsFull, ShadowsFull); }
+int RenderQuality::shadows() {
+    // Asked every frame by the renderer and by each blob shadow: read again
+    // only when the store has changed since.
+    static uint64_t readAt = 0;
+    static int value = ShadowsFull;
+    static bool read = false;
+    const uint64_t now = SettingsStore::revision();
+    if (!read || now != readAt) {
+        value = readSetting(ShadowsKey, ShadowsOff, ShadowsFull, ShadowsFull);
+        readAt = now;
+        read = true;
+    }
+    return value;
+}
 
 }  // namespace eng

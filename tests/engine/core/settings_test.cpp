@@ -254,3 +254,31 @@ TEST_F(Settings, TheLastResortFolderIsPrivateOrRefused) {
         else ::unsetenv(e.name);
     }
 }
+
+// The revision moves on every change of what is stored, and only then, so a
+// reader that keeps a value derived from the store sees every change.
+TEST_F(Settings, TheRevisionMovesWithEveryChangeAndOnlyThen) {
+    SettingsStore::setFile(file);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    } steps[] = {
+        {"set an int", [] { SettingsStore::setInt("a", 1); }, true},
+        {"set the same int again", [] { SettingsStore::setInt("a", 1); }, true},
+        {"read", [] { (void)SettingsStore::getInt("a"); (void)SettingsStore::hasKey("a"); }, false},
+        {"set a float", [] { SettingsStore::setFloat("f", 0.5f); }, true},
+        {"refused NaN", [] { SettingsStore::setFloat("f", std::nanf("")); }, false},
+        {"set a text", [] { SettingsStore::setString("s", "x"); }, true},
+        {"delete a key", [] { SettingsStore::deleteKey("a"); }, true},
+        {"delete a missing key", [] { SettingsStore::deleteKey("nothing"); }, false},
+        {"reload", [] { SettingsStore::reload(); }, true},
+        {"delete all", [] { SettingsStore::deleteAll(); }, true},
+        {"memory only", [] { SettingsStore::useMemoryOnly(); }, true},
+    };
+    for (const auto& st : steps) {
+        const uint64_t before = SettingsStore::revision();
+        st.act();
+        EXPECT_EQ(SettingsStore::revision() != before, st.moves) << st.what;
+    }
+}
