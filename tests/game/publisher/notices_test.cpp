@@ -91,7 +91,12 @@ protected:
             {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}],
              "children": [{"name": "Buttons", "template": "Prefab/UIPrefab/PublisherButtons"}]}]})"));
     }
-    eng::SceneObject* button(const char* name) { return w.find(name); }
+    // Looked up below the template's instance: the scene-wide look-up by name
+    // finds active objects only, and the channel answer hides some buttons.
+    eng::SceneObject* button(const char* name) {
+        eng::SceneObject* canvas = w.find("Canvas");
+        return canvas ? canvas->findChild(std::string("Buttons/") + name) : nullptr;
+    }
 };
 
 TEST_F(PublisherButtons, AskForTheChannelOnceAndForwardEachClick) {
@@ -127,6 +132,29 @@ TEST_F(PublisherButtons, AskForTheChannelOnceAndForwardEachClick) {
     EXPECT_EQ(bridge->count("JudgeChannel"), 1);
     EXPECT_TRUE(w.errors().empty());
 }
+
+struct ChannelCase {
+    const char* channel;
+    bool privacy, more, quit;
+};
+class ButtonsByChannel : public PublisherButtons, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(ButtonsByChannel, TheChannelAnswerShowsItsButtonsAndHidesTheIcon) {
+    w.step();
+    for (const char* name : {"PrivacyButton", "MoreGameButton", "QuitButton", "AddIconButton"})
+        ASSERT_NE(button(name), nullptr) << name;
+    ads()->SetPlatform(GetParam().channel);
+    EXPECT_EQ(button("PrivacyButton")->activeSelf(), GetParam().privacy);
+    EXPECT_EQ(button("MoreGameButton")->activeSelf(), GetParam().more);
+    EXPECT_EQ(button("QuitButton")->activeSelf(), GetParam().quit);
+    EXPECT_FALSE(button("AddIconButton")->activeSelf());
+    EXPECT_TRUE(w.errors().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Channels, ButtonsByChannel,
+                         ::testing::Values(ChannelCase{"OPPO", true, true, false}, ChannelCase{"VIVO", true, false, false},
+                                           ChannelCase{"HUAWEI", true, false, true},
+                                           ChannelCase{"NONE", false, false, false}),
+                         [](const auto& i) { return std::string(i.param.channel); });
 
 // ---- the scrolling policy -------------------------------------------------------------
 
@@ -240,14 +268,21 @@ TEST(ScrollShort, ATextShorterThanTheWindowDoesNotMove) {
 // another box without MyTouch in front of a second touchable one, to the right.
 class TouchCast : public ::testing::Test {
 public:
-    void load(bool mouse, const char* touchableLayer = "Default", bool decoyCameraFirst = false) {
+    // `managerFirst` puts the manager (after the camera it looks for at
+    // creation) before the touchable objects in the scene, so it is updated first and its delivery is handled in the same
+    // frame; after them, the delivery waits for the next frame.
+    void load(bool mouse, const char* touchableLayer = "Default", bool decoyCameraFirst = false,
+              bool managerFirst = false) {
         std::string decoy = R"({"name": "SceneCamera", "position": [100, 0, -10], "components": [{"type": "Camera"}]},)";
+        std::string manager = std::string(R"({"name": "Manager", "components": [{"type": "MyTouchManage", "mouseInput": )") +
+                              (mouse ? "true" : "false") + "}]}";
         std::string scene = std::string(R"({"objects": [)") + (decoyCameraFirst ? decoy : "") + R"(
-            {"name": "UICamera", "layer": "UI", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+            {"name": "UICamera", "layer": "UI", "position": [0, 0, -10], "components": [{"type": "Camera"}]},)" +
+                            (managerFirst ? manager + "," : "") + R"(
             {"name": "Box", "layer": ")" + touchableLayer + R"(", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "MyTouch"}]},
             {"name": "Shield", "position": [4, 0, -2], "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]},
-            {"name": "Behind", "position": [4, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "MyTouch"}]},
-            {"name": "Manager", "components": [{"type": "MyTouchManage", "mouseInput": )" + (mouse ? "true" : "false") + R"(}]}
+            {"name": "Behind", "position": [4, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "MyTouch"}]})" +
+                            (managerFirst ? "" : "," + manager) + R"(
         ]})";
         ASSERT_TRUE(w.loadSceneJson(scene));
         for (const char* name : {"Box", "Behind"}) {
@@ -298,6 +333,46 @@ TEST_F(TouchCast, ATouchReachesTheTouchableObjectItHitsFirst) {
         tap(c.at(*this));
         EXPECT_EQ(box, c.box);
         EXPECT_EQ(behind, c.behind);
+        EXPECT_TRUE(w.errors().empty());
+    }
+}
+
+// The mouse path: a press, a hold past the release time-out, a release, and
+// no touches without the button. A delivery is handled in the frame the
+// manager casts it when the manager is updated first, else one frame later.
+TEST_F(TouchCast, TheMouseStandsInForAFinger) {
+    struct Case {
+        const char* what;
+        eng::Vec2 at;
+        bool managerFirst;
+        const char* afterPress;  // after the frame of the press
+        const char* afterLag;    // one frame later
+        const char* end;
+    };
+    const Case cases[] = {
+        {"on the box, the manager updated first", centre(), true, "d", "d", "duc"},
+        {"on the box, the manager updated last", centre(), false, "", "d", "duc"},
+        {"on empty space", corner(), false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.clear();
+        behind.clear();
+        load(true, "Default", false, c.managerFirst);
+        eng::InputFeed::mouseMove(c.at);
+        eng::InputFeed::mouseButtonDown(0);
+        w.step();
+        EXPECT_EQ(box, c.afterPress);
+        w.step();
+        EXPECT_EQ(box, c.afterLag);
+        w.step(10);  // held: Moved touches keep it pressed past the time-out
+        EXPECT_EQ(box, c.afterLag);
+        eng::InputFeed::mouseButtonUp(0);
+        w.step(2);
+        EXPECT_EQ(box, c.end);
+        w.step(10);
+        EXPECT_EQ(box, c.end) << "no touches without the button";
+        EXPECT_EQ(behind, "");
         EXPECT_TRUE(w.errors().empty());
     }
 }
