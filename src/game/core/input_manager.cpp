@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "game/options/game_options.h"
@@ -17,8 +18,10 @@ eng::Event<eng::Vec2> InputManager::onInputEvent;
 eng::Event<INPUTACTION> InputManager::onCombatInputEvent;
 
 namespace {
+int g_holds = 0;
 [[maybe_unused]] const bool g_reset = [] {
     eng::Runtime::addResetHook([] {
+        g_holds = 0;
         InputManager::defendKeyDown = false;
         InputManager::onInputEvent.clear();
         InputManager::onCombatInputEvent.clear();
@@ -66,6 +69,30 @@ void InputManager::InputEvent(eng::Vec2 d) {
 
 void InputManager::CombatInputEvent(INPUTACTION action) {
     if (!onCombatInputEvent.empty()) onCombatInputEvent.invoke(action);
+}
+
+void InputManager::holdActions(bool on) {
+    if (on) ++g_holds;
+    else if (g_holds > 0) --g_holds;
+}
+
+bool InputManager::actionsHeld() { return g_holds > 0 || eng::Time::timeScale() == 0; }
+
+bool InputManager::pressed(eng::KeyCode k) {
+    if (k == eng::KeyCode::None || !eng::Input::getKeyDown(k)) return false;
+    return std::find(silenced_.begin(), silenced_.end(), k) == silenced_.end();
+}
+
+bool InputManager::down(eng::KeyCode k) {
+    if (k == eng::KeyCode::None || !eng::Input::getKey(k)) return false;
+    return std::find(silenced_.begin(), silenced_.end(), k) == silenced_.end();
+}
+
+void InputManager::silenceHeldKeys() {
+    for (eng::KeyCode k : {PunchKey, KickKey, JumpKey, WeaponKey, JoypadPunch, JoypadKick, JoypadJump, JoypadWeapon})
+        if (k != eng::KeyCode::None && (eng::Input::getKey(k) || eng::Input::getKeyDown(k)) &&
+            std::find(silenced_.begin(), silenced_.end(), k) == silenced_.end())
+            silenced_.push_back(k);
 }
 
 namespace {
@@ -146,6 +173,14 @@ void InputManager::Start() {
 }
 
 void InputManager::Update() {
+    // A silenced key speaks again once it is up.
+    std::erase_if(silenced_, [](eng::KeyCode k) { return !eng::Input::getKey(k) && !eng::Input::getKeyDown(k); });
+    if (actionsHeld()) {
+        wasHeld_ = true;
+    } else if (wasHeld_) {
+        wasHeld_ = false;
+        silenceHeldKeys();
+    }
     // Each pass raises one movement event a frame, so with both devices on they
     // run as one: the keyboard's direction while a direction key is held, else
     // the stick's, and the actions of both.
@@ -188,12 +223,13 @@ eng::Vec2 InputManager::keyboardDirection() const {
 }
 
 bool InputManager::keyboardActions() {
-    using eng::Input;
-    if (Input::getKeyDown(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
-    if (Input::getKeyDown(KickKey)) CombatInputEvent(INPUTACTION::KICK);
-    if (Input::getKeyDown(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
-    if (WeaponKey != eng::KeyCode::None && Input::getKeyDown(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
-    return Input::getKey(DefendKey);
+    if (!wasHeld_) {
+        if (pressed(PunchKey)) CombatInputEvent(INPUTACTION::PUNCH);
+        if (pressed(KickKey)) CombatInputEvent(INPUTACTION::KICK);
+        if (pressed(JumpKey)) CombatInputEvent(INPUTACTION::JUMP);
+        if (pressed(WeaponKey)) CombatInputEvent(INPUTACTION::PUNCH);
+    }
+    return eng::Input::getKey(DefendKey);
 }
 
 void InputManager::KeyboardControls() {
@@ -218,12 +254,13 @@ void InputManager::joypadMove() {
 }
 
 bool InputManager::joypadActions() {
-    using eng::Input;
-    if (Input::getKeyDown(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
-    if (Input::getKeyDown(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
-    if (Input::getKey(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
-    if (JoypadWeapon != eng::KeyCode::None && Input::getKeyDown(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
-    return Input::getKey(JoypadDefend);
+    if (!wasHeld_) {
+        if (pressed(JoypadPunch)) CombatInputEvent(INPUTACTION::PUNCH);
+        if (pressed(JoypadKick)) CombatInputEvent(INPUTACTION::KICK);
+        if (down(JoypadJump)) CombatInputEvent(INPUTACTION::JUMP);
+        if (pressed(JoypadWeapon)) CombatInputEvent(INPUTACTION::PUNCH);
+    }
+    return eng::Input::getKey(JoypadDefend);
 }
 
 void InputManager::JoyPadControls() {

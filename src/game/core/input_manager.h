@@ -69,6 +69,16 @@ public:
 
     static void InputEvent(eng::Vec2 dir);
     static void CombatInputEvent(INPUTACTION action);
+
+    // A screen that takes the keys for itself (the tap-the-box interlude)
+    // holds the fighter's actions while it is up; a time scale of 0 (the
+    // pause screen, the level-up panel) holds them too. While held, the keys
+    // and buttons of punch, kick, jump and weapon raise no combat action, and
+    // one still down when the hold ends stays silent until it is released,
+    // so the press that closes such a screen never reaches the fighter.
+    // Holds nest: each holdActions(true) is ended by one holdActions(false).
+    static void holdActions(bool on);
+    static bool actionsHeld();
     static bool isDefendKeyDown() { return defendKeyDown; }
 
     void OnDefendButtonPress(bool state) { defendKeyDown = state; }
@@ -99,8 +109,16 @@ private:
 
     // Operation form of CombatInputEvent for button bindings in data.
     void RaiseCombatInput(INPUTACTION action) { CombatInputEvent(action); }
+    // A press of `k` this frame that is not silenced by an earlier hold.
+    bool pressed(eng::KeyCode k);
+    // `k` held and not silenced.
+    bool down(eng::KeyCode k);
+    // Silences the action keys still down as a hold ends (see holdActions).
+    void silenceHeldKeys();
     int optionsSubscription_ = 0;
     std::vector<eng::KeyCode> ownBindings_;
+    std::vector<eng::KeyCode> silenced_;
+    bool wasHeld_ = false;
 };
 
 }  // namespace game
