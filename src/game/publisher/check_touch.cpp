@@ -8,6 +8,7 @@
 #include "engine/data/resources.h"
 #include "engine/data/template.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/input_manager.h"
 #include "game/publisher/ad_manager.h"
 
 namespace game {
@@ -63,6 +64,16 @@ void CheckTouch::Awake() {
     origin = boxHeight();
     form = 1.3f * origin;
     to = 0.7f * origin;
+}
+
+void CheckTouch::OnEnable() {
+    if (!holding_) InputManager::holdActions(true);
+    holding_ = true;
+}
+
+void CheckTouch::OnDisable() {
+    if (holding_) InputManager::holdActions(false);
+    holding_ = false;
 }
 
 void CheckTouch::OnDestroy() {

@@ -4,7 +4,8 @@
 // at 0.6 for a rewarded video, and one second after 0.6 it closes and runs
 // the caller's action. One interlude per run, made on first use from
 // "Prefab/UIPrefab/ChestTouch"; it survives scene loads and is hidden, not
-// destroyed, when it closes.
+// destroyed, when it closes. Keys and gamepad buttons tap the box through
+// the template's FocusNav, which takes every key while the interlude is up.
 #include <functional>
 
 #include "engine/core/component.h"
@@ -47,12 +48,16 @@ public:
     float boxHeight() const;
 
     void Awake() override;
+    // While it is up the fighter's actions are held (the keys tap the box).
+    void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
     void OnDestroy() override;
 
 private:
     void setProgress(float v);
     void setBoxHeight(float y);
+    bool holding_ = false;
 };
 
 }  // namespace game

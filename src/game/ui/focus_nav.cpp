@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/platform/simulated_sdk.h"
@@ -15,6 +16,7 @@ void FocusNav::describe(eng::ClassInfo<FocusNav>& c) {
         .field("collectButtons", &FocusNav::collectButtons)
         .field("vertical", &FocusNav::vertical)
         .field("horizontal", &FocusNav::horizontal)
+        .field("takesAllKeys", &FocusNav::takesAllKeys)
         .field("marker", &FocusNav::marker)
         .field("confirmKeys", &FocusNav::confirmKeys)
         .field("backKeys", &FocusNav::backKeys)
@@ -23,6 +25,18 @@ void FocusNav::describe(eng::ClassInfo<FocusNav>& c) {
         .operation("Back", &FocusNav::Back);
 }
 REGISTER_COMPONENT(FocusNav)
+
+namespace {
+int g_taking = 0;
+[[maybe_unused]] const bool g_reset = (eng::Runtime::addResetHook([] { g_taking = 0; }), true);
+}  // namespace
+
+bool FocusNav::KeysTaken() { return g_taking > 0; }
+
+void FocusNav::OnDisable() {
+    if (taking_ && g_taking > 0) --g_taking;
+    taking_ = false;
+}
 
 bool FocusNav::usable(int i) const {
     if (i < 0 || i >= static_cast<int>(buttons.size())) return false;
@@ -74,6 +88,10 @@ void FocusNav::showMarker() {
 
 void FocusNav::OnEnable() {
     held_ = false;
+    if (takesAllKeys && !taking_) {
+        taking_ = true;
+        ++g_taking;
+    }
     if (collectButtons) {
         buttons.clear();
         for (eng::Button* b : gameObject()->getComponentsInChildren<eng::Button>(true)) buttons.emplace_back(b);
@@ -93,7 +111,7 @@ void FocusNav::OnEnable() {
 void FocusNav::Update() {
     using eng::Input;
     // An advertisement over the game takes the keys (and closes by them).
-    if (eng::SimulatedSdkScreen::coversGame()) {
+    if (eng::SimulatedSdkScreen::coversGame() || (!taking_ && KeysTaken())) {
         held_ = true;
         return;
     }

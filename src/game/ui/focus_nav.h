@@ -28,6 +28,10 @@ public:
     // down keeps them for its scrolling).
     bool vertical = true;
     bool horizontal = true;
+    // A screen over the others that takes every key while it is enabled: the
+    // other FocusNavs ignore the keys meanwhile (the interlude over the menu
+    // or over an end screen).
+    bool takesAllKeys = false;
     eng::Ref<eng::SceneObject> marker;
     std::vector<eng::KeyCode> confirmKeys{eng::KeyCode::Return, eng::KeyCode::Z, eng::KeyCode::JoystickButton0};
     std::vector<eng::KeyCode> backKeys{eng::KeyCode::Escape, eng::KeyCode::JoystickButton1};
@@ -39,13 +43,18 @@ public:
     void Back();
     eng::Button* Focused() const;
 
+    // Whether an enabled FocusNav with takesAllKeys is up.
+    static bool KeysTaken();
+
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
     bool usable(int i) const;
     void showMarker();
     bool held_ = false;
+    bool taking_ = false;
 };
 
 }  // namespace game
