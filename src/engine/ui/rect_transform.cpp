@@ -87,7 +87,11 @@ void RectTransform::syncPosition() const {
     if (synced_) {
         // Moved through the Transform since the last sync: that is the new place.
         if (lp.x != lastLocal_.x || lp.y != lastLocal_.y) anchoredPosition_ = Vec2(lp.x, lp.y) - ref;
-    } else if (!anchoredSet_) {
+    } else if (!anchoredSet_ && (lp.x != 0 || lp.y != 0)) {
+        // A Transform placed before it had a rectangle stays where it was put.
+        // One still at its origin was never placed: the rectangle sits at its
+        // anchors (taking the origin as a place would put every such rectangle
+        // at its parent's pivot, whatever its anchors say).
         anchoredPosition_ = Vec2(lp.x, lp.y) - ref;
     }
     Vec2 want = ref + anchoredPosition_;

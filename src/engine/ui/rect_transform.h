@@ -104,7 +104,8 @@ private:
     Vec2 pivot_{0.5f, 0.5f};
     Vec2 sizeDelta_{100, 100};
     mutable Vec2 anchoredPosition_{0, 0};
-    // Set from data or code; otherwise taken from the Transform at creation.
+    // Set from data or code; otherwise taken from the Transform at creation
+    // when it was placed away from its origin, else zero (at the anchors).
     bool anchoredSet_ = false;
     mutable Vec2 lastLocal_{0, 0};
     mutable bool synced_ = false;

@@ -3,6 +3,7 @@
 
 #include "engine/ui/text.h"
 #include "engine/ui/text_layout.h"
+#include "engine/ui/ui_system.h"
 
 using namespace eng;
 using uitest::kEps;
@@ -129,6 +130,46 @@ TEST_F(TextLayoutTest, AlignmentPlacesTheBlockOfLines) {
         ASSERT_EQ(t->layout().lines.size(), 1u);
         EXPECT_NEAR(t->layout().lines[0].topLeft.x, c.x, kEps) << static_cast<int>(c.anchor);
         EXPECT_NEAR(t->layout().lines[0].topLeft.y, c.top, kEps) << static_cast<int>(c.anchor);
+    }
+}
+
+// A label whose box is given by its anchors alone (no anchored position, no
+// position), in a small box away from the screen's centre, as a plain screen
+// built from data writes it. The lines the renderer draws (the draw list's
+// matrix applied to the layout) sit inside that box, placed by the alignment.
+TEST_F(TextLayoutTest, ALabelPlacedByItsAnchorsAloneDrawsInsideItsBox) {
+    struct Case {
+        const char* alignment;
+        float across, down;  // share of the free space left of and above the line
+    };
+    const Case cases[] = {
+        {"UpperLeft", 0, 0},     {"UpperCenter", .5f, 0},  {"MiddleCenter", .5f, .5f},
+        {"MiddleRight", 1, .5f}, {"LowerLeft", 0, 1},      {"LowerRight", 1, 1},
+    };
+    // The box: x 80..240, y 420..480 on the 800 x 600 screen.
+    const Rect box{80, 420, 160, 60};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(w.loadSceneJson(std::string(R"({"objects": [
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Label", "components": [
+                    {"type": "RectTransform", "anchorMin": [0.1, 0.7], "anchorMax": [0.3, 0.8], "sizeDelta": [0, 0]},
+                    {"type": "Text", "text": "ab", "fontSize": 14, "alignment": ")") +
+                                    c.alignment + R"("}]}]}]})"));
+        w.step();
+        const auto& items = UiSystem::get().drawList();
+        ASSERT_EQ(items.size(), 1u) << c.alignment;
+        const UiDrawItem& item = items[0];
+        const TextLayout& lay = item.text->layout();
+        ASSERT_EQ(lay.lines.size(), 1u) << c.alignment;
+        const TextLine& line = lay.lines[0];
+        const Vec4 topLeft = item.localToScreen * Vec4(line.topLeft, 0, 1);
+        const float wantX = box.x + (box.width - line.width) * c.across;
+        const float wantTop = box.yMax() - (box.height - lay.lineHeight) * c.down;
+        EXPECT_NEAR(topLeft.x, wantX, kEps) << c.alignment;
+        EXPECT_NEAR(topLeft.y, wantTop, kEps) << c.alignment;
+        EXPECT_TRUE(topLeft.x >= box.xMin() && topLeft.x + line.width <= box.xMax() + kEps &&
+                    topLeft.y <= box.yMax() + kEps && topLeft.y - lay.lineHeight >= box.yMin() - kEps)
+            << c.alignment << ": the line leaves its box";
     }
 }
 
