@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/error_screen.h"
 #include "app/replay.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/assets.h"
@@ -187,6 +188,30 @@ std::string findAssets(const char* argv0, const std::string& given) {
     return BRAWLER_ASSETS_DIR;
 }
 
+// A level that cannot be played: headless the line on stderr is all and the
+// exit code 2; a window also shows the reason until it is closed, then 2.
+int unplayable(eng::Runtime& rt, const Options& o, const std::string& reason) {
+    if (o.headless) return 2;
+#ifdef BRAWLER_HAVE_SDL
+    std::string err;
+    if (!app::showErrorScreen(rt, reason, err)) {
+        std::fprintf(stderr, "brawler: the error screen cannot be shown: %s\n", err.c_str());
+        return 2;
+    }
+    eng::sdl::WindowOptions w;
+    w.fullscreen = o.fullscreen;
+    w.screenshotFile = o.screenshot;
+    w.screenshotFrame = o.atFrame;
+    if (o.framesGiven) w.maxFrames = o.frames;
+    int code = eng::sdl::runWindowed(rt, w);
+    return code == 1 ? 1 : 2;
+#else
+    (void)rt;
+    (void)reason;
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,7 +250,8 @@ int main(int argc, char** argv) {
             // A name nobody has is a usage error; a fighter whose data is broken (or one a replay names) is a data error.
             bool usage = fighterFromCommandLine && !eng::Assets::exists("resources/Characters/" + o.fighter + ".json");
             std::fprintf(stderr, "brawler: no fighter \"%s\": %s\n", o.fighter.c_str(), why.c_str());
-            return usage ? 64 : 2;
+            if (usage) return 64;
+            return unplayable(rt, o, "The fighter \"" + o.fighter + "\" cannot be loaded:\n" + why);
         }
         game::GlobalPlayerData::Player1Prefab = tpl;
     }
@@ -242,12 +268,12 @@ int main(int argc, char** argv) {
     std::string err;
     if (!rt.loadSceneNow(scene, &err)) {
         std::fprintf(stderr, "brawler: cannot load scene \"%s\": %s\n", scene.c_str(), err.c_str());
-        return 2;
+        return unplayable(rt, o, "The scene \"" + scene + "\" cannot be loaded:\n" + err);
     }
     if (!eng::SceneLoader::neededFailure().empty()) {
-        std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", scene.c_str(),
-                     eng::SceneLoader::neededFailure().c_str());
-        return 2;
+        const std::string why = eng::SceneLoader::neededFailure();
+        std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", scene.c_str(), why.c_str());
+        return unplayable(rt, o, "The scene \"" + scene + "\" cannot be played:\n" + why);
     }
 
     app::RunRecorder recorder;
@@ -266,7 +292,16 @@ int main(int argc, char** argv) {
     // Before each frame: a replay feeds its events and frame time (a headless
     // replay also takes the recorded screen size, so layouts match the kept
     // run); a recording keeps the frame time and the screen size.
+    std::string shownFailure;  // a level loaded in a window that cannot be played
     auto beforeFrame = [&](long frame, float& dt) {
+        if (!o.headless && shownFailure.empty() && !eng::SceneLoader::neededFailure().empty()) {
+            shownFailure = eng::SceneLoader::neededFailure();
+            const std::string name = rt.activeSceneName();
+            std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", name.c_str(), shownFailure.c_str());
+            std::string why;
+            if (!app::showErrorScreen(rt, "The scene \"" + name + "\" cannot be played:\n" + shownFailure, why))
+                std::fprintf(stderr, "brawler: the error screen cannot be shown: %s\n", why.c_str());
+        }
         if (!o.replay.empty()) {
             int w = 0, h = 0;
             replay.screenAt(frame, w, h);
@@ -349,6 +384,7 @@ int main(int argc, char** argv) {
             report();
         };
     int code = eng::sdl::runWindowed(rt, w);
+    if (!shownFailure.empty()) return 2;
     if (code == 0) printDigest();
     if (code == 0 && o.autoplay) {
         if (!bot.finished()) {
