@@ -29,6 +29,9 @@ TEST_P(ErrorScreenGfx, ShowsTheTitleAndTheReasonOverADarkBackdrop) {
     EXPECT_LT(at(W - 5, H - 5).sum(), 120);
     EXPECT_GT(lightIn(0.66f, 0.8f), 200) << "the title is written";
     EXPECT_GT(lightIn(0.3f, 0.62f), 200) << "the reason is written";
+    EXPECT_GT(lightIn(0.12f, 0.22f), 40) << "the hint is written";
+    // Between the boxes nothing is drawn (centred labels once fell on the middle of the screen).
+    EXPECT_EQ(lightIn(0.62f, 0.66f) + lightIn(0.22f, 0.3f) + lightIn(0.f, 0.12f), 0);
     EXPECT_EQ(lightIn(0.82f, 1.f), 0) << "nothing above the title";
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
 }
