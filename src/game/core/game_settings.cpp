@@ -25,9 +25,11 @@ void GameSettings::describe(eng::ClassInfo<GameSettings>& c) {
 REGISTER_GAME_RECORD(GameSettings)
 
 std::shared_ptr<GameSettings> GameSettings::loadResource(const std::string& name, std::string& err) {
-    auto json = eng::Resources::loadJson(name);
+    std::string why;
+    auto json = eng::Resources::loadJson(name, why);
     if (!json) {
-        err = "no settings record \"" + name + "\"";
+        // Why it cannot be read (no such file, or the parse error and its place).
+        err = "no settings record \"" + name + "\": " + why;
         return nullptr;
     }
     if (!json->is_object() || !json->contains("type")) {
@@ -37,7 +39,7 @@ std::shared_ptr<GameSettings> GameSettings::loadResource(const std::string& name
     auto rec = std::make_shared<GameSettings>();
     eng::ClassInfo<GameSettings> info("GameSettings");
     describe(info);
-    std::string why;
+    why.clear();
     if (!eng::readRecordFields(info, rec.get(), *json, why)) {
         err = "resources/" + name + ".json: " + why;
         return nullptr;

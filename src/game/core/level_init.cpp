@@ -41,8 +41,13 @@ REGISTER_COMPONENT(LevelInit)
 
 void LevelInit::Awake() {
     instance = this;
-    settings = GameSettings::Load();
+    // A level needs its settings record (its time scale, the audio player's
+    // volumes, the slow motion's normal time): one missing or broken makes
+    // the level unplayable rather than played on defaults.
+    std::string why;
+    settings = GameSettings::loadResource(GameSettings::ResourceName, why);
     if (settings) eng::Time::setTimeScale(settings->timeScale);
+    else eng::SceneLoader::reportNeededFailure("LevelInit on \"" + gameObject()->name() + "\": " + why);
     // The attribute levels are loaded at every level start, not only when the
     // attribute panel is first hidden, so the first level of a run has them too.
     Attributes::InitData();

@@ -174,6 +174,40 @@ TEST_F(LevelTest, AMissingTemplateIsReportedAndTheRestStillHappens) {
     EXPECT_EQ(objectsNamed("Music"), 0);
 }
 
+// The settings record a level starts from: when it cannot be read the level
+// cannot be played (it is not played on defaults), and the reason names it.
+TEST_F(LevelTest, ALevelWhoseSettingsRecordCannotBeReadIsUnplayable) {
+    struct Case {
+        const char* label;
+        const char* text;  // null: no file at all
+        const char* reason;
+    } cases[] = {
+        {"a good record", R"({"type": "GameSettings", "timeScale": 0.8})", nullptr},
+        {"missing", nullptr, "no such file"},
+        {"cut short", R"({"type": "GameSettings", "timeSc)", "line 1, column"},
+        {"not an object", "[1, 2]", "not a GameSettings"},
+        {"another kind of record", R"({"type": "AdSettings"})", "not a GameSettings"},
+        {"a field of the wrong kind", R"({"type": "GameSettings", "timeScale": "fast"})", "timeScale"},
+        {"a number that does not fit", R"({"type": "GameSettings", "MusicVolume": 1e39})", "MusicVolume"},
+    };
+    for (const auto& c : cases) {
+        test::TempDataFolder folder("settings");
+        if (c.text) folder.write("resources/GameSettings.json", c.text);
+        w.log().clear();
+        ASSERT_TRUE(w.loadSceneJson(bootstrap(""))) << c.label;
+        const std::string why = eng::SceneLoader::neededFailure();
+        if (!c.reason) {
+            EXPECT_EQ(why, "") << c.label;
+            EXPECT_FLOAT_EQ(w.rt().timeScale(), 0.8f) << c.label;
+            EXPECT_TRUE(w.errors().empty()) << c.label;
+            continue;
+        }
+        EXPECT_NE(why.find("GameSettings"), std::string::npos) << c.label << ": " << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.label << ": " << why;
+        EXPECT_FALSE(w.errors().empty()) << c.label << ": an error line says so";
+    }
+}
+
 // ---- fighter spawn -------------------------------------------------------------
 
 constexpr const char* SpawnScene = R"({"objects": [{"name": "Spawn", "position": [-4, 0.5, 1],
