@@ -293,7 +293,16 @@ int main(int argc, char** argv) {
     // replay also takes the recorded screen size, so layouts match the kept
     // run); a recording keeps the frame time and the screen size.
     std::string shownFailure;  // a level loaded in a window that cannot be played
+    // A level found unplayable during a headless run (a global object it
+    // creates on its first frame, a level loaded later): the line and exit 2.
+    auto headlessUnplayable = [&] {
+        if (eng::SceneLoader::neededFailure().empty()) return false;
+        std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", rt.activeSceneName().c_str(),
+                     eng::SceneLoader::neededFailure().c_str());
+        return true;
+    };
     auto beforeFrame = [&](long frame, float& dt) {
+        if (o.headless && !eng::SceneLoader::neededFailure().empty()) rt.requestQuit();  // no more frames
         if (!o.headless && shownFailure.empty() && !eng::SceneLoader::neededFailure().empty()) {
             shownFailure = eng::SceneLoader::neededFailure();
             const std::string name = rt.activeSceneName();
@@ -339,10 +348,12 @@ int main(int argc, char** argv) {
         for (; frame < limit && !bot.finished(); ++frame) {
             float dt = frameTime;
             beforeFrame(frame, dt);
+            if (!eng::SceneLoader::neededFailure().empty()) break;
             bot.beforeFrame(dt);
             rt.frame(dt);
             report();
         }
+        if (headlessUnplayable()) return 2;
         if (!bot.finished()) {
             std::printf("autoplay: play did not end within %ld frames\n", frame);
             bot.giveUp();
@@ -354,11 +365,7 @@ int main(int argc, char** argv) {
     }
     if (o.headless) {
         const long ran = eng::HeadlessBackend(rt).run(o.frames, beforeFrame);
-        if (!eng::SceneLoader::neededFailure().empty()) {
-            std::fprintf(stderr, "brawler: scene \"%s\" cannot be played: %s\n", rt.activeSceneName().c_str(),
-                         eng::SceneLoader::neededFailure().c_str());
-            return 2;
-        }
+        if (headlessUnplayable()) return 2;
         // Where the run ended: enough to compare two runs of the same input.
         if (rt.quitRequested()) std::printf("brawler: the game quit after frame %ld\n", ran);
         std::printf("brawler: %ld frames of %s", ran, rt.activeSceneName().c_str());
