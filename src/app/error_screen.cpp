@@ -41,11 +41,14 @@ std::string errorScreenJson(const std::string& reason) {
            {"matchWidthOrHeight", 0.5}}}},
         {"children",
          {backdrop,
-          label("Title", rect(0.08f, 0.66f, 0.92f, 0.8f), "This level cannot be played", 44, "#ffffff", "MiddleCenter"),
+          label("Title", rect(0.08f, 0.66f, 0.92f, 0.8f), "这一关无法进行 · This level cannot be played", 44, "#ffffff",
+                "MiddleCenter"),
           label("Reason", rect(0.08f, 0.3f, 0.92f, 0.62f), reason, 22, "#ffb4a2", "UpperCenter"),
-          label("Hint", rect(0.08f, 0.12f, 0.92f, 0.22f), "Close the window to quit.", 20, "#a0a4ad",
+          label("Hint", rect(0.08f, 0.12f, 0.92f, 0.22f), "关闭窗口即可退出 · Close the window to quit.", 20, "#a0a4ad",
                 "MiddleCenter")}}};
-    return Json{{"objects", {screen}}}.dump();
+    // A reason may quote bytes of a broken file that are not UTF-8: they are
+    // shown as replacement characters instead of failing the screen.
+    return Json{{"objects", {screen}}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool showErrorScreen(eng::Runtime& rt, const std::string& reason, std::string& err) {
