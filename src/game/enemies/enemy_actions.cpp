@@ -101,6 +101,8 @@ void EnemyActions::OnStart() {
     if (!animator) eng::Log::error("EnemyActions on \"" + n + "\": no UnitAnimator in the graphics child");
     EnemyManager::getActiveEnemies();
     if (canDefendDuringAttack) defendableStates.push_back(UNITSTATE::ATTACK);
+    ObstacleMask = CollisionLayer;
+    if (const int props = eng::Layers::nameToLayer("DestroyableObject"); props >= 0) ObstacleMask |= 1u << props;
     HitLayerMask = eng::Layers::mask("Player");
     if (canHitEnemies) HitLayerMask |= eng::Layers::mask("Enemy");
     if (canHitDestroyableObjects) HitLayerMask |= eng::Layers::mask("DestroyableObject");
@@ -265,13 +267,19 @@ void EnemyActions::WalkTo(float proximityRange, float movementMargin) {
         const eng::Vec3 v = body->velocity();
         return glm::dot(v, v);
     };
+    if (eng::Time::time() - detourLast_ > 0.5f) detouring_ = false;  // the walk was left: start afresh
     if (distance >= proximityRange) {
         moveDirection = {d.x, 0, d.z};
-        if (IsGrounded() && !WallSpotted() && !PitfallSpotted()) {
-            const float len = glm::length(moveDirection);
-            Move(len > 0 ? moveDirection / len : eng::Vec3(0), walkSpeed);
-            if (ua) ua->SetAnimatorFloat("MovementSpeed", squaredSpeed());
-            return;
+        if (IsGrounded() && !PitfallSpotted()) {
+            bool around = detouring_ && FollowDetour();
+            if (!around)
+                if (eng::Collider* in = ObstacleAhead()) around = FindDetour(*in) && FollowDetour();
+            if (around || !WallSpotted()) {
+                const float len = glm::length(moveDirection);
+                Move(len > 0 ? moveDirection / len : eng::Vec3(0), walkSpeed);
+                if (ua) ua->SetAnimatorFloat("MovementSpeed", squaredSpeed());
+                return;
+            }
         }
     }
     if (distance <= proximityRange - movementMargin) {
@@ -307,15 +315,102 @@ bool EnemyActions::WallSpotted() {
     return wallspotted = eng::Physics::checkSphere(p, col->worldRadius(), CollisionLayer);
 }
 
+bool EnemyActions::FloorAt(float ahead) {
+    const eng::Vec3 origin = transform().position() + eng::Vec3(ahead, 0.3f, 0);
+    return eng::Physics::raycast(origin, eng::Vec3(0, -1, 0), 0.3f + StepDownDepth, CollisionLayer);
+}
+
 bool EnemyActions::PitfallSpotted() {
     if (ignoreCliffs) return cliffSpotted = false;
     const eng::CapsuleCollider* col = capsule.get();
     const float r = col ? col->worldRadius() : 0.f;
     const float len = glm::length(moveDirection);
     const float m = len > 0 ? moveDirection.x / len : 0.f;
-    const eng::Vec3 origin =
-        transform().position() + eng::Vec3(0, 0.3f, 0) + (r + lookaheadDistance) * m * eng::Vec3(1, 0, 0);
-    return cliffSpotted = !eng::Physics::raycast(origin, eng::Vec3(0, -1, 0), 1.0f, CollisionLayer);
+    const float near = r + lookaheadDistance;
+    if (!FloorAt(near * m)) return cliffSpotted = true;
+    // With the player beyond it, stop short of a pit's edge, leaving room to land on this side.
+    if (eng::SceneObject* t = target.get()) {
+        const float dx = t->transform().position().x - transform().position().x;
+        const float room = near + PitEdgeRoom;
+        if (m != 0 && dx * m > room && !FloorAt(room * (m > 0 ? 1.f : -1.f))) return cliffSpotted = true;
+    }
+    return cliffSpotted = false;
+}
+
+// ---- walking round obstacles ------------------------------------------------------------------
+
+eng::Collider* EnemyActions::ObstacleAhead() {
+    const eng::CapsuleCollider* col = capsule.get();
+    if (!col) return nullptr;
+    const float len = glm::length(moveDirection);
+    if (len <= 0) return nullptr;
+    const eng::Vec3 p = transform().position() + col->center() + moveDirection / len * lookaheadDistance;
+    eng::Physics::overlapSphere(p, col->worldRadius(), hits_, ObstacleMask, eng::QueryTriggerInteraction::Ignore);
+    eng::Collider* found = hits_.empty() ? nullptr : hits_.front();
+    hits_.clear();
+    return found;
+}
+
+bool EnemyActions::FindDetour(const eng::Collider& obstacle) {
+    const eng::CapsuleCollider* col = capsule.get();
+    if (!col || std::abs(moveDirection.x) < 1e-3f) return false;
+    const float r = col->worldRadius();
+    const float h = col->worldHeight();
+    const eng::Bounds b = obstacle.bounds();
+    const eng::Vec3 p = transform().position();
+    const float sign = moveDirection.x > 0 ? 1.f : -1.f;
+    const float endX = sign > 0 ? b.max().x + r + DetourClearance : b.min().x - r - DetourClearance;
+    // The lanes behind and in front of it, the one nearer the player's depth first.
+    float lanes[2] = {b.min().z - r - DetourClearance, b.max().z + r + DetourClearance};
+    const float wantZ = p.z + moveDirection.z;
+    if (std::abs(lanes[1] - wantZ) < std::abs(lanes[0] - wantZ)) std::swap(lanes[0], lanes[1]);
+    if (detourFlip_) std::swap(lanes[0], lanes[1]);
+    detourFlip_ = false;
+    const float lift = 0.15f;
+    for (float lane : lanes) {
+        if (lane < MinZ || lane > MaxZ) continue;
+        // The lane must be reachable by a step in depth from here (not through
+        // the obstacle, when the enemy is already beside it), and free from
+        // here to past the obstacle.
+        const eng::Quat none(1, 0, 0, 0);
+        const float midY = p.y + (lift + h) / 2, halfY = (h - lift) / 2;
+        const eng::Vec3 stepCentre(p.x, midY, (p.z + lane) / 2);
+        const eng::Vec3 stepHalf(0.8f * r, halfY, std::abs(lane - p.z) / 2 + 0.8f * r);
+        const eng::Vec3 laneCentre((p.x + endX) / 2, midY, lane);
+        const eng::Vec3 laneHalf(std::abs(endX - p.x) / 2 + r, halfY, r);
+        if (eng::Physics::checkBox(stepCentre, stepHalf, none, ObstacleMask, eng::QueryTriggerInteraction::Ignore) ||
+            eng::Physics::checkBox(laneCentre, laneHalf, none, ObstacleMask, eng::QueryTriggerInteraction::Ignore))
+            continue;
+        detouring_ = true;
+        detourZ_ = lane;
+        detourEndX_ = endX;
+        detourSign_ = sign;
+        detourStart_ = eng::Time::time();
+        return true;
+    }
+    return false;
+}
+
+bool EnemyActions::FollowDetour() {
+    const eng::Vec3 p = transform().position();
+    const float now = eng::Time::time();
+    detourLast_ = now;
+    const eng::SceneObject* t = target.get();
+    const float tx = t ? t->transform().position().x : p.x;
+    const bool past = detourSign_ > 0 ? p.x >= detourEndX_ : p.x <= detourEndX_;
+    const bool playerBehind = detourSign_ > 0 ? tx <= p.x : tx >= p.x;
+    if (past || playerBehind || now - detourStart_ > DetourMaxTime) {
+        // A detour that ran out of time tries the other lane the next time.
+        detourFlip_ = !past && !playerBehind;
+        detouring_ = false;
+        return false;
+    }
+    const float dz = detourZ_ - p.z;
+    if (std::abs(dz) > DetourLaneTolerance)
+        moveDirection = {0, 0, dz > 0 ? 1.f : -1.f};  // into the lane first, clear of the obstacle's side
+    else
+        moveDirection = {detourSign_, 0, dz};  // then along it, holding its depth
+    return true;
 }
 
 // ---- names -----------------------------------------------------------------------------------

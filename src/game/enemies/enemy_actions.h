@@ -78,6 +78,8 @@ public:
     static constexpr float ContactOffset = 0.35f;
     eng::LayerMask HitLayerMask = 0;
     eng::LayerMask CollisionLayer = 0;
+    // What a walk goes round: CollisionLayer and the breakable props.
+    eng::LayerMask ObstacleMask = 0;
     bool randomizeValues = true;
     float zSpreadMultiplier = 2.0f;
     RANGE range = RANGE::ATTACKRANGE;
@@ -111,6 +113,22 @@ public:
     static constexpr float MinZ = -3.87f;
     static constexpr float MaxZ = -0.13f;
 
+    // Walking around something that stands between the enemy and the player
+    // (a prop, or a block of the level that leaves a lane free in depth): the
+    // gap kept from its side, how close to the lane counts as in it, and how
+    // long one way round is tried before looking again.
+    static constexpr float DetourClearance = 0.12f;
+    static constexpr float DetourLaneTolerance = 0.06f;
+    static constexpr float DetourMaxTime = 4.0f;
+    // A pit between the enemy and the player: the room left before its edge,
+    // so that a fighter jumping over has ground to land on.
+    static constexpr float PitEdgeRoom = 1.2f;
+    // Ground this far below the feet is a step down, not a pit.
+    static constexpr float StepDownDepth = 2.0f;
+    // A knocked-down enemy that has not landed after this long (held up by
+    // something) is treated as landed, so it is never out of play for good.
+    static constexpr float KnockdownMaxAirTime = 3.0f;
+
     static void describe(eng::ClassInfo<EnemyActions>& c);
 
     // Called by EnemyAI.
@@ -143,6 +161,15 @@ protected:
     void SetVelocity(eng::Vec3 velocity);
     bool WallSpotted();
     bool PitfallSpotted();
+    // Whether there is ground within StepDownDepth under a point `ahead` metres
+    // along x (signed) from the enemy's feet.
+    bool FloorAt(float ahead);
+    // The obstacle the walk in moveDirection is about to meet, or null.
+    eng::Collider* ObstacleAhead();
+    // Chooses the lane in depth past `obstacle` (false when none is free).
+    bool FindDetour(const eng::Collider& obstacle);
+    // Points moveDirection along the detour; false once it is over.
+    bool FollowDetour();
     std::string GetRandomName();
     void Defend();
     eng::Routine KnockDownSequence(eng::SceneObject* inflictor);
@@ -154,6 +181,12 @@ protected:
 
     std::vector<eng::Collider*> hits_;
     eng::Ref<PlayerMovement> targetMovement_;
+    // The detour in progress: the lane's depth, the x past which it ends, the
+    // direction along x, when it began, when it was last followed, and which
+    // lane to try first the next time (after a detour that timed out).
+    bool detouring_ = false;
+    float detourZ_ = 0, detourEndX_ = 0, detourSign_ = 0, detourStart_ = 0, detourLast_ = 0;
+    bool detourFlip_ = false;
 };
 
 }  // namespace game

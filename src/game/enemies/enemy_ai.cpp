@@ -74,6 +74,11 @@ void EnemyAI::Update() {
         return;
     }
     range = GetRangeToTarget();
+    const eng::Vec3 here = transform().position();
+    if (stillSince_ < 0 || glm::distance(here, stillAt_) > StillDistance) {
+        stillAt_ = here;
+        stillSince_ = eng::Time::time();
+    }
     if (isStatic || isDead) return;
     if (containsState(ActiveAIStates, enemyState) && targetSpotted) {
         Decide();
@@ -81,6 +86,10 @@ void EnemyAI::Update() {
     }
     if (glm::length(distanceToTarget) < sightDistance) targetSpotted = true;
 }
+
+float EnemyAI::StillFor() const { return stillSince_ < 0 ? 0.f : eng::Time::time() - stillSince_; }
+
+void EnemyAI::ResetStill() { stillSince_ = -1; }
 
 void EnemyAI::Decide() {
     LookAtTarget(target.get());

@@ -31,7 +31,14 @@ public:
     void FixedUpdate() override;
     void LateUpdate() override;
 
+    // How far the enemy must move to count as moving, for StillFor.
+    static constexpr float StillDistance = 0.5f;
+
     void SetEnemyTactic(ENEMYTACTIC tactic) { enemyTactic = tactic; }
+    // Seconds since the enemy last moved StillDistance from where it stood.
+    float StillFor() const;
+    // Forgets how long it has stood (it was just moved).
+    void ResetStill();
     // The distance band of the player; also stores distanceToTarget and distance.
     RANGE GetRangeToTarget();
 
@@ -40,6 +47,9 @@ private:
     void SetZSpread();
     void Decide();
     eng::Routine ApplyExp(float time);
+
+    eng::Vec3 stillAt_{0, 0, 0};
+    float stillSince_ = -1;
 };
 
 }  // namespace game

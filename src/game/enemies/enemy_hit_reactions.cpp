@@ -138,9 +138,13 @@ eng::Routine EnemyActions::KnockDownSequence(eng::SceneObject* inflictorObj) {
         SetVelocity({KnockbackForce * static_cast<float>(-dir), KnockdownUpForce, 0});
         co_await eng::nextPhysicsStep;
     }
-    while (rb && rb->velocity().y >= 0) co_await eng::nextPhysicsStep;
+    // Held up by something (resting on a ledge at the top of the rise, or
+    // caught), the enemy is treated as landed after KnockdownMaxAirTime.
+    const float launched = eng::Time::time();
+    auto airborne = [&] { return eng::Time::time() - launched < KnockdownMaxAirTime; };
+    while (rb && rb->velocity().y >= 0 && airborne()) co_await eng::nextPhysicsStep;
     if ((ua = animator.get())) ua->SetAnimatorTrigger("KnockDown_Down");
-    while (!IsGrounded()) co_await eng::nextPhysicsStep;
+    while (!IsGrounded() && airborne()) co_await eng::nextPhysicsStep;
 
     ua = animator.get();
     if (ua) {

@@ -1,11 +1,14 @@
 #include "game/enemies/enemy_wave_system.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/analytics.h"
 #include "engine/render/camera.h"
@@ -125,6 +128,33 @@ void EnemyWaveSystem::Start() {
     StartNewWave();
 }
 
+void EnemyWaveSystem::Update() {
+    const float now = eng::Time::time();
+    if (now < nextStrandedCheck_) return;
+    nextStrandedCheck_ = now + StrandedCheckInterval;
+    if (currentWave < 0 || currentWave >= static_cast<int32_t>(EnemyWaves.size())) return;
+    EnemyWave& wave = EnemyWaves[static_cast<size_t>(currentWave)];
+    bringInStranded(wave.EnemyList);
+    bringInStranded(wave.BossList);
+    bringInStranded(wave.EnemySpawnedList);
+}
+
+void EnemyWaveSystem::bringInStranded(EnemyWave::ObjectList& list) {
+    for (auto& ref : list) {
+        eng::SceneObject* e = ref.get();
+        if (!e || !e->activeInHierarchy() || e->markedForDestroy()) continue;
+        auto* ai = e->getComponent<EnemyAI>();
+        if (!ai || !ai->enableAI || ai->isDead || EnemyAI::isStatic || !ai->target) continue;
+        const float dx = std::abs(ai->target->transform().position().x - e->transform().position().x);
+        const float wait = ai->targetSpotted ? StrandedTime : 2 * StrandedTime;
+        if (dx < StrandedDistance || ai->StillFor() < wait) continue;
+        ai->ResetStill();
+        if (!placeBesideView(e)) continue;
+        ai->sightDistance = std::max(ai->sightDistance, SpawnSightDistance);
+        eng::Log::info("EnemyWaveSystem: '" + e->name() + "' stood out of the fight; it comes in again beside the view");
+    }
+}
+
 void EnemyWaveSystem::StartNewWave() {
     handPointer("DeActivateHandPointer");
     if (currentWave < 0 || currentWave >= static_cast<int32_t>(EnemyWaves.size())) return;
@@ -191,22 +221,49 @@ void EnemyWaveSystem::bringInReinforcement(EnemyWave& wave) {
     wave.EnemySpawnedList.push_back(ref);
     e->setActive(true);
     if (auto* ai = e->getComponent<EnemyAI>()) ai->sightDistance = SpawnSightDistance;
+    if (!placeBesideView(e))
+        eng::Log::info("EnemyWaveSystem: no clear floor beside the view for '" + e->name() +
+                       "'; it comes from where it stands");
+}
+
+bool EnemyWaveSystem::placeBesideView(eng::SceneObject* e) {
     const float o = eng::Random::value() < 0.5f ? eng::Random::range(SpawnMinOffset, SpawnMaxOffset)
                                                  : eng::Random::range(-SpawnMaxOffset, -SpawnMinOffset);
     float camX = e->transform().position().x;
     if (eng::Camera* cam = eng::Camera::main()) camX = cam->transform().position().x;
     const eng::Vec3 p = e->transform().position();
     // Near the level's ends one side is past the floor: an enemy put there
-    // falls out of the level and its wave never ends. Take the other side,
-    // and when neither has floor, let it come from where the level put it.
-    for (float side : {o, -o}) {
-        const eng::Vec3 at(camX + side, p.y, p.z);
-        if (hasFloorUnder(at)) {
-            e->transform().setPosition(at);
-            return;
+    // falls out of the level and its wave never ends. A place taken by a prop
+    // or a block of the level would hold it where the fighter cannot reach.
+    // So: the drawn side, else the other; on each, the unit's own depth, else
+    // the nearest free depth of the band.
+    for (float side : {o, -o})
+        for (int i = 0; i <= 2 * SpawnDepthTries; ++i) {
+            const float dz = static_cast<float>((i + 1) / 2) * SpawnDepthStep * (i % 2 ? 1.f : -1.f);
+            const float z = p.z + dz;
+            if (z < EnemyActions::MinZ || z > EnemyActions::MaxZ) continue;
+            const eng::Vec3 at(camX + side, p.y, z);
+            if (hasFloorUnder(at) && isClearFor(e, at)) {
+                e->transform().setPosition(at);
+                return true;
+            }
         }
-    }
-    eng::Log::info("EnemyWaveSystem: no floor beside the view for '" + e->name() + "'; it comes from where it stands");
+    return false;
+}
+
+bool EnemyWaveSystem::isClearFor(eng::SceneObject* e, const eng::Vec3& at) {
+    const auto* col = e->getComponent<eng::CapsuleCollider>();
+    if (!col) return true;
+    int layers = 0;
+    for (const char* name : {"Environment", "DestroyableObject"})
+        if (const int l = eng::Layers::nameToLayer(name); l >= 0) layers |= 1 << l;
+    if (!layers) return true;
+    const float r = col->worldRadius();
+    const float h = col->worldHeight();
+    // Lifted off the floor, which is itself on "Environment".
+    const eng::Vec3 bottom = at + eng::Vec3(0, r + SpawnClearLift, 0), top = at + eng::Vec3(0, std::max(h - r, r + SpawnClearLift), 0);
+    return !eng::Physics::checkCapsule(bottom, top, r, static_cast<eng::LayerMask>(layers),
+                                       eng::QueryTriggerInteraction::Ignore);
 }
 
 bool EnemyWaveSystem::hasFloorUnder(const eng::Vec3& at) {

@@ -48,11 +48,26 @@ public:
     // high above the unit's feet down to this deep below them.
     static constexpr float FloorProbeHeight = 1.0f;
     static constexpr float FloorProbeDepth = 1.0f;
+    // A reinforcement's place must also be free of props and level blocks:
+    // the unit's capsule (lifted this much off the floor) is tested there, at
+    // its own depth and then up to this many steps of this size to each side.
+    static constexpr float SpawnClearLift = 0.15f;
+    static constexpr float SpawnDepthStep = 0.5f;
+    static constexpr int SpawnDepthTries = 7;
+    // An enemy of the wave in play that stands this far from the fighter
+    // (outside the fight, where the fighter may not be able to go) without
+    // moving for this long is brought in again beside the view: nothing may
+    // hold a wave open for good. One that has not seen the fighter yet waits
+    // twice as long. Checked every StrandedCheckInterval.
+    static constexpr float StrandedDistance = 8.0f;
+    static constexpr float StrandedTime = 6.0f;
+    static constexpr float StrandedCheckInterval = 1.0f;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void Update() override;
 
     void StartNewWave();
     void onUnitDestroy(eng::SceneObject* g);
@@ -69,9 +84,16 @@ private:
     bool allWavesCompleted() const;
     eng::Routine LevelComplete();
     void bringInReinforcement(EnemyWave& wave);
+    // Puts `e` beside the view on free floor; false (and `e` unmoved) when
+    // there is no such place.
+    bool placeBesideView(eng::SceneObject* e);
     static bool hasFloorUnder(const eng::Vec3& at);
+    static bool isClearFor(eng::SceneObject* e, const eng::Vec3& at);
+
+    void bringInStranded(EnemyWave::ObjectList& list);
 
     eng::Event<eng::SceneObject*>::Id destroySub_ = 0;
+    float nextStrandedCheck_ = 0;
 };
 
 }  // namespace game

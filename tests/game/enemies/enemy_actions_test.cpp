@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy_fixture.h"
+#include "engine/physics/collider.h"
 
 using namespace game;
 
@@ -235,6 +236,98 @@ INSTANTIATE_TEST_SUITE_P(
                                 false, true, true},
                       BlockCase{"Cliff", "", true, false, true}, BlockCase{"CliffIgnored", "", true, true, false}),
     CaseName());
+
+
+// ---- getting to the fighter ------------------------------------------------------------------------
+
+// A box of the level ("Environment") or a prop ("DestroyableObject") as JSON.
+std::string block(const char* name, const char* layer, float x, float y, float z, float sx, float sy, float sz) {
+    return std::string(R"({"name": ")") + name + R"(", "layer": ")" + layer + R"(", "position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + R"(], "scale": [)" +
+           std::to_string(sx) + ", " + std::to_string(sy) + ", " + std::to_string(sz) +
+           R"(], "components": [{"type": "BoxCollider"}]})";
+}
+
+struct ReachCase {
+    const char* name;
+    std::string extra;       // what stands about (JSON objects)
+    float enemyX, enemyZ;    // where the enemy starts (on the floor, or on what stands there)
+    float enemyY;
+    float fighterX, fighterZ;
+    bool ownFloor = false;   // `extra` has the floor: the strip's own is taken away
+    friend void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+};
+class ReachTheFighter : public Strip, public ::testing::WithParamInterface<ReachCase> {};
+
+// An enemy that has seen the fighter gets to it: round a prop or a block of
+// the level in its way, off a block it stands on, up to a fighter standing by
+// a pit's edge on its own side.
+TEST_P(ReachTheFighter, WithinEightSeconds) {
+    const ReachCase& c = GetParam();
+    std::string extra = c.extra.empty() ? "" : c.extra + ", ";
+    extra += R"({"name": "E", "template": "Enemies/Thug", "position": [)" + std::to_string(c.enemyX) + ", " +
+             std::to_string(c.enemyY) + ", " + std::to_string(c.enemyZ) +
+             R"(], "overrides": {":EnemyAI": {"randomizeValues": false, "sightDistance": 30}}})";
+    load(extra, c.fighterX, c.fighterZ);
+    if (c.ownFloor) eng::SceneObject::destroy(w.find("Floor"));
+    fighter->getComponent<HealthSystem>()->invulnerable = true;
+    EnemyAI* e = ai("E");
+    ASSERT_NE(e, nullptr);
+    bool reached = false;
+    for (int i = 0; i < 8 * 60 && !reached; ++i) {
+        w.step();
+        reached = e->GetRangeToTarget() == RANGE::ATTACKRANGE && e->transform().position().y > -0.2f;
+    }
+    const eng::Vec3 p = e->transform().position();
+    EXPECT_TRUE(reached) << "the enemy stands at " << p.x << ", " << p.y << ", " << p.z;
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachTheFighter,
+    ::testing::Values(
+        ReachCase{"RoundACrateInItsLine", block("Crate", "DestroyableObject", -3, 0.4f, -1.5f, 0.8f, 0.8f, 0.8f), -6,
+                  -1.5f, 0, 0, -1.5f},
+        ReachCase{"RoundABlockOfTheLevel", block("Dumpster", "Environment", -3, 0.6f, -2.0f, 2.2f, 1.2f, 1.1f), -6,
+                  -2.0f, 0, 0, -2.0f},
+        ReachCase{"InFrontOfAPropAtTheBandsBack", block("Vent", "Environment", -3, 0.5f, -4.4f, 1.2f, 1.0f, 1.0f), -6,
+                  -3.8f, 0, 0, -3.6f},
+        ReachCase{"PastTwoCratesInARow",
+                  block("Crate1", "DestroyableObject", -3, 0.4f, -1.5f, 0.8f, 0.8f, 0.8f) + ", " +
+                      block("Crate2", "DestroyableObject", -5, 0.4f, -1.6f, 0.8f, 0.8f, 0.8f),
+                  -8, -1.5f, 0, 0, -1.5f},
+        ReachCase{"OffABlockItStandsOn", block("Dumpster", "Environment", -4, 0.6f, -1.5f, 2.2f, 1.2f, 1.6f), -4,
+                  -1.5f, 1.25f, 0, -1.5f},
+        // The floor ends 0.5 m past the fighter and starts again 1 m further.
+        ReachCase{"ToAFighterByAPitOnItsSide",
+                  R"({"name": "Near", "layer": "Environment", "position": [-14.75, -0.5, -2], "scale": [30.5, 1, 8],
+                      "components": [{"type": "BoxCollider"}]},
+                     {"name": "Far", "layer": "Environment", "position": [10.75, -0.5, -2], "scale": [18.5, 1, 8],
+                      "components": [{"type": "BoxCollider"}]})",
+                  -6, -1.0f, 0, 0, -1.0f, true}),
+    CaseName());
+
+// With the fighter across a pit the enemy stops short of the edge by
+// PitEdgeRoom, so that the fighter has ground to land on when it jumps over.
+TEST_F(Strip, AcrossAPitAnEnemyLeavesRoomToLandBeforeTheEdge) {
+    // The floor ends at x = -3.5 and starts again at x = -2.5.
+    load(R"({"name": "Near", "layer": "Environment", "position": [-20, -0.5, -2], "scale": [33, 1, 8],
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "Far", "layer": "Environment", "position": [5, -0.5, -2], "scale": [15, 1, 8],
+             "components": [{"type": "BoxCollider"}]}, )" +
+         enemy("E", -9, -1.0f, R"("sightDistance": 30)"));
+    eng::SceneObject::destroy(w.find("Floor"));
+    fighter->getComponent<HealthSystem>()->invulnerable = true;
+    EnemyAI* e = ai("E");
+    w.stepSeconds(6);
+    const float x = e->transform().position().x;
+    const float r = e->getComponent<eng::CapsuleCollider>()->worldRadius();
+    const float edge = -3.5f;
+    EXPECT_GT(e->transform().position().y, -0.2f) << "fell in";
+    EXPECT_LT(x, edge - r - e->lookaheadDistance - EnemyAI::PitEdgeRoom + 0.15f) << "too close to the edge";
+    EXPECT_GT(x, edge - r - e->lookaheadDistance - EnemyAI::PitEdgeRoom - 0.5f) << "came nowhere near it";
+    EXPECT_TRUE(e->cliffSpotted);
+}
 
 }  // namespace
 }  // namespace enemytest

@@ -8,6 +8,7 @@
 #include "../common/probes.h"
 #include "enemy_fixture.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/enemies/area_collider_trigger.h"
 #include "game/enemies/auto_attack.h"
@@ -354,6 +355,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReinforcementFloor,
                                            FloorCase{"FloorOnlyAheadOfTheView", -2, 30, 11.999f, 17.001f},
                                            FloorCase{"NoFloorBesideTheView", -4, 6, -4.001f, -0.999f}),
                          CaseName());
+
+
+// Enemies that start where they cannot walk straight to the fighter: a
+// regular behind a crate, or walled in far from the fight; and
+// reinforcements whose drawn place beside the view is taken by a row of
+// crates at their depth. The fighter beats whoever reaches it; the wave must
+// end, and no reinforcement may be put inside a crate.
+struct BlockedCase {
+    const char* name;
+    const char* obstacle;  // JSON object between the regular and the fighter
+    float enemyX;
+    friend void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+};
+class BlockedStart : public ::testing::TestWithParam<BlockedCase> {};
+
+TEST_P(BlockedStart, TheWaveStillEnds) {
+    const BlockedCase& c = GetParam();
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+        test::TestWorld w(seed);
+        auto thug = [](const std::string& name, float x) {
+            return R"(, {"name": ")" + name + R"(", "template": "Enemies/Thug", "position": [)" + std::to_string(x) +
+                   R"(, 0, -1], "overrides": {":EnemyAI": {"randomizeValues": false, "sightDistance": 40}}})";
+        };
+        // The camera is at x 2: reinforcements come to x -13 … -8 or 12 … 17.
+        const std::string json = R"({"objects": [
+            {"name": "Floor", "layer": "Environment", "position": [0, -0.5, -2], "scale": [80, 1, 8],
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "CratesBehind", "layer": "DestroyableObject", "position": [-10.5, 0.4, -1], "scale": [6, 0.8, 0.8],
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "CratesAhead", "layer": "DestroyableObject", "position": [14.5, 0.4, -1], "scale": [6, 0.8, 0.8],
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "Screens", "components": [{"type": "FakeUIManager"}]},
+            {"name": "Cam", "tag": "MainCamera", "position": [2, 2, 6], "components": [{"type": "Camera"}]},
+            {"name": "Fighter", "template": "Characters/Brawler", "position": [5, 0, -1]}, )" +
+                                 std::string(c.obstacle) + thug("A", c.enemyX) + thug("R0", -30) + thug("R1", -31) +
+                                 R"(, {"name": "Waves", "components": [{"type": "EnemyWaveSystem", "EnemyWaves":
+              [{"EnemyList": ["@/A"], "spawnMaxCount": 2, "EnemySpawnList": ["@/R0", "@/R1"]}]}]}]})";
+        ASSERT_TRUE(w.loadSceneJson(json));
+        eng::SceneObject* fighter = w.find("/Fighter/Player");
+        ASSERT_NE(fighter, nullptr);
+        fighter->getComponent<HealthSystem>()->invulnerable = true;
+        auto* ws = w.find("Waves")->getComponent<EnemyWaveSystem>();
+        std::set<std::string> placed;
+        for (int i = 0; i < 60 * 60 && ws->currentWave == 0; ++i) {
+            w.step();
+            for (const char* name : {"A", "R0", "R1"}) {
+                eng::SceneObject* o = w.find(name);
+                if (!o || !o->activeInHierarchy() || o->markedForDestroy()) continue;
+                auto* ai = o->getComponent<EnemyAI>();
+                if (ai->isDead) continue;
+                const eng::Vec3 p = o->transform().position();
+                if (*name == 'R' && placed.insert(name).second) {
+                    // Clear of the crate rows (0.4 deep each side of z -1) by the unit's radius.
+                    const bool inRow = (p.x > -13.8f && p.x < -7.2f) || (p.x > 11.2f && p.x < 17.8f);
+                    EXPECT_FALSE(inRow && std::abs(p.z + 1) < 0.4f + 0.3f - 0.01f)
+                        << name << " put inside the crates at " << p.x << ", " << p.z << ", seed " << seed;
+                }
+                if (ai->GetRangeToTarget() == RANGE::ATTACKRANGE) {
+                    auto* h = o->getComponent<HealthSystem>();
+                    h->SubstractHealth(h->CurrentHp);
+                }
+            }
+        }
+        std::string where;
+        for (const char* name : {"A", "R0", "R1"})
+            if (eng::SceneObject* o = w.find(name); o && !o->markedForDestroy()) {
+                const eng::Vec3 p = o->transform().position();
+                where += std::string(" ") + name + " at " + std::to_string(p.x) + ", " + std::to_string(p.z) +
+                         (o->activeInHierarchy() ? "" : " (out of play)");
+            }
+        EXPECT_EQ(ws->currentWave, 1) << "the wave did not end within a minute, seed " << seed << ":" << where;
+        EXPECT_EQ(placed.size(), 2u) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockedStart,
+    ::testing::Values(BlockedCase{"RegularBehindACrate", R"({"name": "Crate", "layer": "DestroyableObject",
+                                  "position": [-2, 0.4, -1], "scale": [0.8, 0.8, 0.8], "components": [{"type": "BoxCollider"}]})",
+                                  -4},
+                      // A wall across the whole band: no way round, so the wave system brings it in.
+                      BlockedCase{"RegularWalledInFarAway", R"({"name": "Wall", "layer": "Environment",
+                                  "position": [-20, 1.5, -2], "scale": [1, 3, 8], "components": [{"type": "BoxCollider"}]})",
+                                  -24}),
+    CaseName());
 
 }  // namespace
 }  // namespace enemytest
