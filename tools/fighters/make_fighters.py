@@ -230,6 +230,7 @@ ATTACK_CLIPS = {
     "groundKick": lambda g, a: P.clip_ground_kick(g, a["duration"], a["hit"]),
     "weaponSwing": lambda g, a: P.clip_weapon_swing(g, a["duration"], a["hit"]),
     "weaponOverhead": lambda g, a: P.clip_weapon_overhead(g, a["duration"], a["hit"]),
+    "groundSlam": lambda g, a: P.clip_ground_slam(g, a["duration"], a["hit"]),
 }
 
 

@@ -345,6 +345,28 @@ def clip_weapon_overhead(g, length, hit=0.5):
                        events=[(hit * 0.6, "AddForce", 1.5), (hit, "CamShake", 0.08)])
 
 
+def clip_ground_slam(g, length, hit=0.62):
+    """Both fists raised high and held (the tell), then brought down to the ground."""
+    wind = pose(g, Spine=(-14, 0, 0), Chest=(-8, 0, 0), Head=(-14, 0, 0),
+                UpperArm_R=(-175, 0, 10), LowerArm_R=(-40, 0, 0),
+                UpperArm_L=(-175, 0, -10), LowerArm_L=(-40, 0, 0),
+                UpperLeg_L=(-12, 0, -6), LowerLeg_L=(20, 0, 0),
+                UpperLeg_R=(-12, 0, 6), LowerLeg_R=(20, 0, 0))
+    high = pose(g, Spine=(-18, 0, 0), Chest=(-10, 0, 0), Head=(-16, 0, 0),
+                UpperArm_R=(-180, 0, 8), LowerArm_R=(-30, 0, 0),
+                UpperArm_L=(-180, 0, -8), LowerArm_L=(-30, 0, 0),
+                UpperLeg_L=(-8, 0, -6), LowerLeg_L=(12, 0, 0),
+                UpperLeg_R=(-8, 0, 6), LowerLeg_R=(12, 0, 0))
+    smash = pose(g, Spine=(50, 0, 0), Chest=(14, 0, 0), Head=(-20, 0, 0),
+                 UpperArm_R=(-40, 0, -6), LowerArm_R=(-8, 0, 0),
+                 UpperArm_L=(-40, 0, 6), LowerArm_L=(-8, 0, 0),
+                 UpperLeg_L=(-40, 0, -6), LowerLeg_L=(60, 0, 0),
+                 UpperLeg_R=(-40, 0, 6), LowerLeg_R=(60, 0, 0))
+    return attack_clip(length, [Key(0, g), Key(hit * 0.3, wind), Key(hit * 0.85, high), Key(hit, smash),
+                                Key(hit + 0.15, smash), Key(1, g)], hit, sound="WeaponSwing", sound_at=hit * 0.85,
+                       events=[(hit, "CamShake", 0.08)])
+
+
 # ---- reactions ---------------------------------------------------------------------
 def clip_hit_high(g, length):
     snap = pose(g, Spine=(-16, 0, 0), Chest=(-8, 20, 0), Head=(-28, -10, 0),

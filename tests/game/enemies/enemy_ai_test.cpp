@@ -169,8 +169,8 @@ namespace {
 struct BarsCase {
     const char* name;
     const char* tpl;
-    int bars;  // 0: the template's own
-    int perPiece;
+    int bars;      // 0: the template's own
+    int perPiece;  // 0: five per bar of the template's own (the data owns the count)
 };
 
 class ExperiencePerBar : public Strip, public ::testing::WithParamInterface<BarsCase> {};
@@ -183,17 +183,23 @@ TEST_P(ExperiencePerBar, EachPieceGivesFivePerHealthBar) {
         e.insert(e.find(key) + key.size(), R"(":HealthSystem": {"HpNumber": )" + std::to_string(c.bars) + "}, ");
     }
     load(e);
+    int perPiece = c.perPiece;
+    if (perPiece == 0) {
+        const int own = health("E")->HpNumber;
+        EXPECT_GE(own, 3) << "a boss has three or more health bars";
+        perPiece = 5 * own;
+    }
     ai("E")->Hit(attack(100000));
     ASSERT_TRUE(ai("E")->isDead);
     w.stepSeconds(2.1f);
     ASSERT_EQ(ExpBall::expBallPool.size(), 1u);
-    EXPECT_EQ(ExpBall::expBallPool[0]->multiplyExp, c.perPiece);
+    EXPECT_EQ(ExpBall::expBallPool[0]->multiplyExp, perPiece);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExperiencePerBar,
                          ::testing::Values(BarsCase{"OneBar", "Enemies/Thug", 1, 5},
                                            BarsCase{"ThreeBars", "Enemies/Thug", 3, 15},
-                                           BarsCase{"TheBossesFourBars", "Enemies/Boss", 0, 20}),
+                                           BarsCase{"TheBossesOwnBars", "Enemies/Boss", 0, 0}),
                          CaseName());
 
 }  // namespace
