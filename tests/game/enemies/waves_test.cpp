@@ -8,12 +8,13 @@
 #include "../common/probes.h"
 #include "enemy_fixture.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "game/enemies/area_collider_trigger.h"
 #include "game/enemies/auto_attack.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/fx/camera_follow.h"
+#include "game/ui/hand_pointer.h"
+#include "engine/ui/image.h"
 
 using namespace game;
 
@@ -197,6 +198,52 @@ TEST_F(Waves, ABeatenWavesAreaBecomesATriggerForTheNext) {
     w.stepSeconds(0.3f);
     EXPECT_TRUE(active("B"));
     EXPECT_EQ(w.find("Area1"), nullptr);
+}
+
+// The hand that points the fighter onwards: hidden while a wave is fought,
+// shown (after its delay) once the wave is beaten, hidden again when the next
+// wave starts, and not shown after the last wave.
+TEST_F(Waves, TheHandPointsOnOnlyBetweenWaves) {
+    const std::string areas = R"({"name": "Area1", "position": [-6, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]},
+        {"name": "Area2", "position": [-20, 1, -2], "components": [{"type": "BoxCollider", "enabled": false, "size": [2, 2, 6]}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Hand", "components": [{"type": "RectTransform"}, {"type": "Image"},
+               {"type": "HandPointer", "speed": 0.8, "delayBeforeStart": 1, "alphaCurve": [[0, 0], [0.5, 1], [1, 0]]}]}]})";
+    loadWaves(areas + ", " + still("A", -3) + ", " + still("B", -12),
+              R"([{"AreaCollider": "@/Area1:BoxCollider", "EnemyList": ["@/A"]},
+                  {"AreaCollider": "@/Area2:BoxCollider", "EnemyList": ["@/B"]}])");
+    auto* hand = w.find("/Canvas/Hand")->getComponent<HandPointer>();
+    ASSERT_NE(hand, nullptr);
+    eng::Image* img = hand->sprite.get();
+    ASSERT_NE(img, nullptr);
+    // Shown at some moment of `seconds` stepped frame by frame.
+    auto shownWithin = [&](float seconds) {
+        bool shown = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            w.step();
+            shown = shown || img->enabled();
+        }
+        return shown;
+    };
+    EXPECT_FALSE(shownWithin(3)) << "the first wave is being fought";
+    EXPECT_FALSE(hand->HandActive);
+
+    defeat("A");
+    EXPECT_TRUE(hand->HandActive) << "the wave is beaten: the way on is open";
+    EXPECT_FALSE(shownWithin(0.9f)) << "inside its delay";
+    EXPECT_TRUE(shownWithin(0.3f));
+    EXPECT_TRUE(shownWithin(2.5f)) << "it keeps pointing while the fighter has not moved on";
+
+    fighter->transform().setPosition({-6, 0, -2});  // into the beaten wave's area
+    w.stepSeconds(0.3f);
+    ASSERT_TRUE(active("B")) << "the next wave started";
+    EXPECT_FALSE(hand->HandActive);
+    w.stepSeconds(1.3f);  // the pulse in progress runs out (1 / speed)
+    EXPECT_FALSE(shownWithin(3)) << "the next wave is being fought";
+
+    defeat("B");
+    EXPECT_FALSE(hand->HandActive) << "after the last wave there is nowhere to point";
+    EXPECT_FALSE(shownWithin(2));
 }
 
 TEST_F(Waves, TheAttackerLimitIsTheLevels) {
