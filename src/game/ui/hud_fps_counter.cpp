@@ -45,9 +45,11 @@ void FPSCounter::Follow() {
     const bool on = GameOptions::FpsCounter().value_or(true);
     eng::Text* t = text.get();
     if (!t) return;
+    // Also at the start: a counter switched off before the level must not
+    // show the template's text.
+    t->setEnabled(on);
     if (on == running_) return;
     running_ = on;
-    t->setEnabled(on);
     if (on) startRoutine(FPS(), "FPS");
     else stopRoutine("FPS");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/core/game_settings.h"
 #include "game/core/health_system.h"
+#include "game/options/game_options.h"
 #include "game/publisher/ad_manager.h"
 #include "game/ui/hud_fps_counter.h"
 #include "game/ui/hud_health_bar.h"
@@ -220,6 +222,36 @@ TEST(FpsCounter, FollowsTheStoredSettings) {
     const std::string t = o->getComponent<eng::Text>()->text();
     ASSERT_EQ(t.rfind("FPS:", 0), 0u) << t;
     EXPECT_EQ(t, "FPS:" + std::to_string(o->getComponent<FPSCounter>()->FramesPerSec()));
+}
+
+// The player's switch, stored before the level or flipped in it: the
+// counter's text shows exactly while it is on (switched off from the start,
+// it used to show the template's "FPS:0").
+TEST(FpsCounter, TheStoredSwitchShowsOrHidesTheTextFromTheStart) {
+    struct Case {
+        bool storedOn;
+        std::vector<bool> flips;
+    };
+    const Case cases[] = {{false, {}}, {true, {}}, {false, {true, false}}, {true, {false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedOn ? "stored on" : "stored off");
+        test::TestWorld w;
+        GameOptions::SetFpsCounter(c.storedOn);
+        ASSERT_TRUE(w.loadSceneJson(R"({"objects": [{"name": "FPS", "components": [
+            {"type": "RectTransform"}, {"type": "Text", "text": "FPS:0"}, {"type": "FPSCounter"}]}]})"));
+        w.stepSeconds(0.6f);
+        eng::SceneObject* o = w.find("FPS");
+        ASSERT_NE(o, nullptr) << "a chosen switch keeps the counter";
+        eng::Text* t = o->getComponent<eng::Text>();
+        EXPECT_EQ(t->enabled(), c.storedOn);
+        for (bool on : c.flips) {
+            GameOptions::SetFpsCounter(on);
+            w.stepSeconds(0.6f);
+            EXPECT_EQ(t->enabled(), on);
+        }
+        if (t->enabled())
+            EXPECT_EQ(t->text(), "FPS:" + std::to_string(o->getComponent<FPSCounter>()->FramesPerSec())) << "a live reading";
+    }
 }
 
 }  // namespace
