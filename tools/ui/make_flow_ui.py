@@ -129,7 +129,12 @@ def screens(ui):
     put_component(pause["components"], nav("Pause", [call("@/:UIManager", "ShowMenu2", "HUD")],
                                            back_keys=["JoystickButton1"]))
     panel = find(pause["children"], "Panel")
-    put(panel["children"], hint("↑↓ 选择　回车 / Z 确认　Esc 继续", "ARROWS SELECT · ENTER / Z OK · ESC RESUME", [0, -140]))
+    # The resume key is the player's pause key: the hint names the one in use.
+    pause_hint = hint("↑↓ 选择　回车 / Z 确认　Esc 继续", "ARROWS SELECT · ENTER / Z OK · ESC RESUME", [0, -140])
+    pause_hint["components"][-1] = {"type": "UIHelpKeys", "moreLine": "@/Pause/Panel/Hint:Text",
+                                    "moreZh": "↑↓ 选择　回车 / Z 确认　{pause} 继续",
+                                    "moreEn": "ARROWS SELECT · ENTER / Z OK · {pause} RESUME"}
+    put(panel["children"], pause_hint)
     put(panel["children"], marker())
 
     # Game over: punch and kick restart whatever has the focus, so only
@@ -276,7 +281,7 @@ def char_select():
 
 CREDITS = [
     ("感谢游玩", "THANK YOU FOR PLAYING", "三条街区，一个传说", "THREE STREETS, ONE LEGEND"),
-    ("黄昏街道 · 调车场 · 夜色天台", "DUSK STREET · RAIL YARD · NIGHT ROOFTOP", "每一条街都已夺回", "EVERY STREET TAKEN BACK"),
+    ("黄昏街道 · 调车场 · 夜色天台", "STREET AT DUSK · TRAIN YARD · ROOFTOP", "每一条街都已夺回", "EVERY STREET TAKEN BACK"),
     ("斗士", "FIGHTERS", "拳手 · 重锤 · 疾风", "BRAWLER · BRUISER · STRIKER"),
     ("出品", "PRESENTED BY", "街头拳王制作组", "THE STREET BRAWLER TEAM"),
     ("特别感谢", "SPECIAL THANKS", "每一位挺身而出的你", "EVERYONE WHO STOOD UP TO FIGHT"),

@@ -159,4 +159,21 @@ TEST_F(HelpKeys, OnlyTheDevicesInUseAreNamed) {
     EXPECT_EQ(text("More"), "Start 暂停　　T 触屏按键　　靠近武器按 X 或 RB 拾取并挥舞");
 }
 
+// The pause screen's hint names the pause key in use, which is the key that resumes.
+TEST_F(HelpKeys, ThePauseHintNamesTheResumeKeyInUse) {
+    loadLevel();
+    UIManager::Instance->ShowMenu2(UIManager::Pause);
+    w.step();
+    eng::SceneObject* hint = UIManager::Instance->gameObject()->findChild("Pause/Panel/Hint");
+    ASSERT_NE(hint, nullptr);
+    eng::Text* t = hint->getComponent<eng::Text>();
+    EXPECT_EQ(t->text(), "↑↓ 选择　回车 / Z 确认　Esc 继续");
+    bind(D::Keyboard, A::Pause, KeyCode::P);
+    w.step();
+    EXPECT_EQ(t->text(), "↑↓ 选择　回车 / Z 确认　P 继续");
+    Language::set(Language::English);
+    EXPECT_EQ(t->text(), "ARROWS SELECT · ENTER / Z OK · P RESUME");
+    UIManager::Instance->ShowMenu2(UIManager::HUD);
+}
+
 }  // namespace
