@@ -150,7 +150,12 @@ def screens(ui):
     find_comp(restart["components"], "Button")["onClick"] = [call("@/GameOver:GameOverScrn", "RestartLevel")]
     menu = find(panel["children"], "MenuButton")
     find_comp(menu["components"], "Button")["onClick"] = [call("@/GameOver:GameOverScrn", "ToMenu")]
-    put(panel["children"], hint("Z / X 重新开始　　Esc 返回菜单", "Z / X RESTART · ESC MAIN MENU", [0, -140]))
+    # Punch and kick restart: the hint names the player's keys for them.
+    over_hint = hint("Z / X 重新开始　　Esc 返回菜单", "Z / X RESTART · ESC MAIN MENU", [0, -140])
+    over_hint["components"][-1] = {"type": "UIHelpKeys", "moreLine": "@/GameOver/Panel/Hint:Text",
+                                   "moreZh": "{punch} / {kick} 重新开始　　Esc 返回菜单",
+                                   "moreEn": "{punch} / {kick} RESTART · ESC MAIN MENU"}
+    put(panel["children"], over_hint)
     put(panel["children"], marker())
 
     # Level complete: on to the next level (the ending after the last), or the menu.

@@ -176,4 +176,18 @@ TEST_F(HelpKeys, ThePauseHintNamesTheResumeKeyInUse) {
     UIManager::Instance->ShowMenu2(UIManager::HUD);
 }
 
+// The game-over hint names the punch and kick keys in use (both restart).
+TEST_F(HelpKeys, TheGameOverHintNamesTheRestartKeysInUse) {
+    loadLevel();
+    UIManager::Instance->ShowMenu(UIManager::GameOver, true);
+    w.step();
+    eng::SceneObject* hint = UIManager::Instance->gameObject()->findChild("GameOver/Panel/Hint");
+    ASSERT_NE(hint, nullptr);
+    eng::Text* t = hint->getComponent<eng::Text>();
+    EXPECT_EQ(t->text(), "Z / X 重新开始　　Esc 返回菜单");
+    bind(D::Keyboard, A::Kick, KeyCode::K);
+    w.step();
+    EXPECT_EQ(t->text(), "Z / K 重新开始　　Esc 返回菜单");
+}
+
 }  // namespace
