@@ -15,9 +15,11 @@
 #include "engine/data/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/scene_search.h"
 #include "game/publisher/game_ad_manager.h"
 #include "game/ui/focus_nav.h"
+#include "game/ui/language.h"
 #include "game/ui/level_progress.h"
 #include "game/ui/ui_manager.h"
 #include "gfx/gfx_fixture.h"
@@ -209,6 +211,37 @@ TEST_P(FlowGfx, TheLevelsScreensShowTheirButtonsWithTheFocusOnTheFirst) {
     arrowOn("LevelComplete/Panel/NextButton");
     EXPECT_TRUE(any("LevelComplete/Panel/Title", [](Rgb p) { return p.r > 200 && p.g > 180 && p.b < 120; }))
         << "the yellow title";
+}
+
+// The level's screens in English: their texts change, the buttons and the
+// focus stay, and the English labels fit inside their buttons.
+TEST_P(FlowGfx, TheLevelsScreensInEnglish) {
+    game::Language::set(game::Language::English);
+    level();
+    if (HasFatalFailure()) return;
+    struct Screen {
+        const char* name;
+        const char* title;
+        const char* button;
+    };
+    for (const Screen& s : {Screen{UIManager::Pause, "PAUSED", "Pause/Panel/ResumeButton"},
+                            Screen{UIManager::GameOver, nullptr, "GameOver/Panel/RestartButton"},
+                            Screen{UIManager::LevelComplete, nullptr, "LevelComplete/Panel/NextButton"}}) {
+        SCOPED_TRACE(s.name);
+        show(s.name);
+        keep(std::string(s.name == std::string(UIManager::Pause) ? "pause" : s.name == std::string(UIManager::GameOver) ? "gameover" : "levelcomplete") + "-en");
+        if (s.title) EXPECT_EQ(obj(std::string(s.name) + "/Panel/Title")->getComponent<eng::Text>()->text(), s.title);
+        EXPECT_TRUE(orange(pixel(s.button, 0.1f, 0.5f)));
+        arrowOn(s.button);
+        // The label's strokes stay inside the button: nothing white just outside its ends.
+        eng::SceneObject* b = obj(s.button);
+        std::array<eng::Vec3, 4> c{};
+        eng::RectTransform::on(b)->getWorldCorners(c);
+        const int y = int((c[0].y + c[2].y) / 2);
+        for (int x : {int(c[0].x) - 3, int(c[2].x) + 3})
+            if (x >= 0 && x < W) EXPECT_FALSE(white(at(x, y))) << "a label running out of " << s.button;
+    }
+    game::Language::set(game::Language::Chinese);
 }
 
 TEST_P(FlowGfx, TheEndingShowsItsTitleCreditsAndTheWayBack) {
