@@ -272,7 +272,10 @@ def char_select():
             [label("返回", "BACK", 22)]),
         obj("Hint", [rect([1, 0], [1, 0], [1, 0], [600, 30], [-30, 40]),
                      text("← → 选择　回车 / Z 出战　Esc 返回", 18, "#9a9aa6", "MiddleRight", bold=False),
-                     words("← → 选择　回车 / Z 出战　Esc 返回", "← → CHOOSE · ENTER / Z FIGHT · ESC BACK")]),
+                     # Any action of the fighter goes on: the hint names the keys in use.
+                     {"type": "UIHelpKeys", "moreLine": root + "/Hint:Text",
+                      "moreZh": "{move} 选择　回车 / {punch} 出战　Esc 返回",
+                      "moreEn": "{move} CHOOSE · ENTER / {punch} FIGHT · ESC BACK"}]),
     ])
     # The screen manager of this screen: its fader, no screens; it goes away
     # with the scene (CharSelection leaves through it).

@@ -190,4 +190,19 @@ TEST_F(HelpKeys, TheGameOverHintNamesTheRestartKeysInUse) {
     EXPECT_EQ(t->text(), "Z / K 重新开始　　Esc 返回菜单");
 }
 
+// The portrait screen's hint names the direction and punch keys in use.
+TEST_F(HelpKeys, ThePortraitHintNamesTheKeysInUse) {
+    ASSERT_TRUE(w.loadScene("CharSelect"));
+    w.step(2);
+    eng::SceneObject* hint = w.find("Hint");
+    ASSERT_NE(hint, nullptr);
+    eng::Text* t = hint->getComponent<eng::Text>();
+    EXPECT_EQ(t->text(), "方向键 选择　回车 / Z 出战　Esc 返回");
+    bind(D::Keyboard, A::Punch, KeyCode::J);
+    w.step();
+    EXPECT_EQ(t->text(), "方向键 选择　回车 / J 出战　Esc 返回");
+    Language::set(Language::English);
+    EXPECT_EQ(t->text(), "Arrows CHOOSE · ENTER / J FIGHT · ESC BACK");
+}
+
 }  // namespace
