@@ -11,9 +11,11 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/input/input_feed.h"
+#include "engine/platform/simulated_sdk.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/global_player_data.h"
 #include "game/core/health_system.h"
 #include "game/core/scene_search.h"
 #include "game/core/unit_state.h"
@@ -28,6 +30,8 @@
 #include "game/progression/attributes.h"
 #include "game/progression/attributes_manager.h"
 #include "game/progression/exp_manager.h"
+#include "game/ui/character_page.h"
+#include "game/ui/level_complete_scrn.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -47,10 +51,31 @@ constexpr float HurtShare = 0.5f;     // below this share of full health a healt
 constexpr float ItemLook = 5.0f;      // weapons lying this close are picked up on the way
 constexpr float PropLook = 7.0f;      // props this close are broken on the way
 constexpr float BandFront = -0.4f, BandBack = -3.6f;
+constexpr float UnstickTime = 1.2f;  // a step back and one along the depth, when walking gets nowhere
+constexpr float DetourTime = 4.0f;   // how long it comes at a stuck enemy from the band's other side
+constexpr float TapGap = 1.0f;       // between two presses on the screens of the flow
+constexpr float ScreenSettle = 2.0f; // a screen is given this long to come in before it is pressed
+constexpr float SideBySide = 0.9f;   // closer than this along x, bodies block a step along the depth
+constexpr float EdgeLook = 0.2f;      // no floor this far ahead: the edge of a gap
+constexpr float JumpReach = 1.3f;     // how far past the take-off a jump lands
+constexpr float LandingClear = 0.9f;  // depth kept from anyone standing at the landing
 
 bool attackingState(UNITSTATE v) {
     return v == UNITSTATE::PUNCH || v == UNITSTATE::KICK || v == UNITSTATE::ATTACK || v == UNITSTATE::JUMPKICK ||
            v == UNITSTATE::GROUNDPUNCH || v == UNITSTATE::GROUNDKICK || v == UNITSTATE::USEWEAPON;
+}
+
+// An enemy standing in its own striking range of `at` whose next attack is
+// due: it swings the moment it can. (An enemy reeling, down or getting up
+// cannot.)
+bool aboutToSwing(SceneObject* e, const Vec3& at, float now) {
+    const auto* ai = e->getComponent<EnemyAI>();
+    if (!ai || ai->cliffSpotted) return false;
+    const UNITSTATE v = ai->enemyState;
+    if (v != UNITSTATE::IDLE && v != UNITSTATE::WALK && v != UNITSTATE::DEFEND) return false;
+    const Vec3 p = e->transform().position();
+    return std::abs(p.x - at.x) <= ai->attackRangeDistance + 0.25f && std::abs(p.z - at.z) < ai->hitZRange / 2 + 0.1f &&
+           now - ai->lastAttackTime > ai->attackInterval - 0.25f;
 }
 
 bool lyingState(UNITSTATE v) { return v == UNITSTATE::KNOCKDOWNGROUNDED || v == UNITSTATE::GROUNDHIT; }
@@ -104,7 +129,7 @@ long long Autoplay::totalExperience() {
 bool Autoplay::finished() const {
     if (!levelEnded()) return false;
     if (levels_.back().result == Result::GameOver) return true;
-    return !followNextLevel;
+    return !followNextLevel || playedOut_;
 }
 
 void Autoplay::giveUp() {
@@ -134,7 +159,11 @@ void Autoplay::track(float) {
         // beaten, was left for the next one.
         if (!levels_.empty() && levels_.back().result == Result::Playing && endedHere_)
             levels_.back().result = Result::LevelComplete;
-        if (!ws) return;  // not a level (yet): a screen of the flow
+        if (!ws) {
+            // Not a level: a screen of the flow; after a won level, the end of the game.
+            if (!levels_.empty() && levels_.back().result == Result::LevelComplete) playedOut_ = true;
+            return;
+        }
         scene_ = name;
         endedHere_ = false;
         skipped_.clear();
@@ -158,7 +187,8 @@ void Autoplay::track(float) {
             s.fullHealth = h->FullHp();
         }
     s.experience = std::max(0LL, totalExperience() - expAtStart_);
-    if (UIManager* ui = UIManager::Instance.get()) {
+    // (The level before may still show its end screen in the new level's first frames.)
+    if (UIManager* ui = findActiveComponent<UIManager>(); ui && s.gameTime > 1.0) {
         if (ui->IsShowing(UIManager::GameOver)) s.result = Result::GameOver;
         else if (ui->IsShowing(UIManager::LevelComplete)) s.result = Result::LevelComplete;
     }
@@ -190,7 +220,7 @@ void Autoplay::tapAt(const eng::Vec2& p) {
 
 void Autoplay::releaseAll() {
     for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::C,
-                      KeyCode::Z, KeyCode::X, KeyCode::Space})
+                      KeyCode::Z, KeyCode::X, KeyCode::Space, KeyCode::Return})
         set(k, false);
     if (touchHeld_) {
         eng::InputFeed::touchEnd(0, touchAt_);
@@ -203,10 +233,6 @@ void Autoplay::releaseAll() {
 bool Autoplay::levelUpPanel() {
     ExpManager* m = ExpManager::Instance.get();
     AttributeOpen* panel = m ? m->attributeOpen.get() : nullptr;
-    if (touchHeld_) {
-        eng::InputFeed::touchEnd(0, touchAt_);
-        touchHeld_ = false;
-    }
     if (!panel || !panel->gameObject()->activeInHierarchy()) {
         panelSince_ = -1;
         return false;
@@ -237,6 +263,56 @@ bool Autoplay::levelUpPanel() {
         return true;
     }
     if (centreOf(panel->closeBtn.get(), at) || centreOf(panel->backBtn.get(), at)) tapAt(at);
+    return true;
+}
+
+// ---- the screens of the flow -------------------------------------------------------------
+
+bool Autoplay::tapButton(SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return false;
+    auto* b = o->getComponent<eng::Button>();
+    eng::Vec2 at;
+    if (!b || !b->isInteractable() || !centreOf(o, at)) return false;
+    tapAt(at);
+    return true;
+}
+
+bool Autoplay::screens() {
+    eng::Runtime* rt = eng::Runtime::current();
+    if (!rt) return false;
+    const bool level = EnemyWaveSystem::findActive() != nullptr;
+    const bool won = level && levelEnded() && levels_.back().result == Result::LevelComplete;
+    if (level && !won) return false;  // playing
+    releaseAll();
+    const std::string& scene = rt->activeSceneName();
+    if (scene != screenScene_) {
+        screenScene_ = scene;
+        screenSince_ = realNow_;
+        fighterSteps_ = 0;
+    }
+    if (realNow_ - screenSince_ < ScreenSettle || realNow_ - lastTap_ < TapGap) return true;
+    if (won) {
+        // The level-complete screen: on to the next level.
+        if (auto* done = findActiveComponent<LevelCompleteScrn>())
+            if (eng::Transform* next = done->transform().find("Panel/NextButton")) tapButton(next->gameObject());
+        return true;
+    }
+    // Consent first; then the start button; on the menu the first level,
+    // then the fighter on the character page and its play button.
+    if (tapButton(rt->find("/Consent/Dialog/Panel/AcceptButton"))) return true;
+    if (tapButton(rt->find("/StartUI/StartButton"))) return true;
+    if (auto* page = findActiveComponent<CharacterPage>()) {
+        const auto& shown = GlobalPlayerData::Player1Prefab;
+        const bool wanted = fighter.empty() || (shown && shown->name() == "Characters/" + fighter);
+        eng::Transform* next = page->transform().find("Next");
+        if (!wanted && fighterSteps_ < 8 && next && tapButton(next->gameObject())) {
+            ++fighterSteps_;
+            return true;
+        }
+        if (eng::Transform* play = page->transform().find("Play")) tapButton(play->gameObject());
+        return true;
+    }
+    tapButton(rt->find("/MenuUI/MainPage/Level1"));
     return true;
 }
 
@@ -301,7 +377,22 @@ void Autoplay::play() {
     set(KeyCode::Z, false);
     set(KeyCode::X, false);
     set(KeyCode::Space, false);
+    set(KeyCode::Return, false);
+    if (touchHeld_) {
+        eng::InputFeed::touchEnd(0, touchAt_);
+        touchHeld_ = false;
+    }
+    // An advertisement over the game: Return closes it, as it would for a person.
+    if (eng::SimulatedSdkScreen::coversGame()) {
+        releaseAll();
+        if (realNow_ - lastTap_ > TapGap) {
+            set(KeyCode::Return, true);
+            lastTap_ = realNow_;
+        }
+        return;
+    }
     if (levelUpPanel()) return;
+    if (followNextLevel && screens()) return;
 
     SceneObject* me = SceneObject::findWithTag("Player");
     auto* combat = me ? me->getComponent<PlayerCombat>() : nullptr;
@@ -316,7 +407,6 @@ void Autoplay::play() {
     const UNITSTATE st = state ? state->currentState : UNITSTATE::IDLE;
     const bool busy = attackingState(st);
     const bool facingRight = combat->currentDirection == DIRECTION::Right;
-
     // Who is in play, who is nearest, who swings at us.
     EnemyManager::getActiveEnemies();
     SceneObject* target = nullptr;
@@ -418,33 +508,68 @@ void Autoplay::play() {
     const bool walking = left_ || right_ || up_ || down_;
     stuckFor_ = walking && glm::distance(pos, lastPos_) < 0.002f ? stuckFor_ + eng::Time::deltaTime() : 0.f;
     lastPos_ = pos;
-    if (stuckFor_ > 0.8f && !busy && now_ - lastPress_ > ChainPause) punch_ = true;
-    if (stuckFor_ > 1.6f) {
-        up_ = pos.z > -2.0f;
-        down_ = !up_;
+    // (A weapon swing at a wall is no use: it keeps the fighter rooted.)
+    if (stuckFor_ > 0.8f && !busy && !combat->currentWeapon && now_ - lastPress_ > ChainPause && now_ - unstickSince_ > UnstickTime)
+        punch_ = true;
+    if (stuckFor_ > 1.6f && now_ - unstickSince_ > UnstickTime) {
+        unstickSince_ = now_;
+        unstickBack_ = right_ ? 1 : -1;  // back toward +x when it went right (toward -x)
+        stuckFor_ = 0;
     }
-    // No ground a step ahead: jump it, running on.
-    if ((left_ || right_) && (st == UNITSTATE::WALK || st == UNITSTATE::IDLE) && now_ - jumpedAt_ > 1.0f &&
-        !groundAt(pos + Vec3(right_ ? -1.1f : 1.1f, 0, 0))) {
-        // Someone standing where it would land knocks it back into the gap:
-        // move along the edge away from them first.
-        const float landX = pos.x + (right_ ? -2.2f : 2.2f);
-        SceneObject* inTheWay = nullptr;
-        for (const auto& ref : EnemyManager::activeEnemies)
-            if (SceneObject* e = ref.get(); usableEnemy(e) && std::abs(e->transform().position().x - landX) < 1.4f &&
-                                            std::abs(e->transform().position().z - pos.z) < 0.9f)
-                inTheWay = e;
-        if (inTheWay) {
-            left_ = right_ = false;
-            const float ez = inTheWay->transform().position().z;
-            const bool goUp = ez > pos.z ? pos.z > BandBack + 0.3f : pos.z > BandFront - 1.2f;
-            (goUp ? up_ : down_) = true;
+    if (now_ - unstickSince_ < UnstickTime && !busy) {
+        // A step back along x, off whatever it is pressed against (a wall
+        // touching the fighter stops every step along the depth), then
+        // straight along the depth.
+        if (now_ - unstickSince_ < 0.4f) {
+            left_ = unstickBack_ > 0;
+            right_ = !left_;
+            up_ = down_ = false;
         } else {
-            jump_ = true;
-            gapJump_ = true;
-            jumpedAt_ = now_;
+            up_ = pos.z > -2.0f;
+            down_ = !up_;
+            left_ = right_ = false;
+        }
+        punch_ = kick_ = false;
+    }
+    // At the edge of a gap: a jump carries the fighter little more than a
+    // body's width past it, so it jumps from the very edge, at a depth where
+    // nobody stands on the far side (an enemy there knocks it back into the
+    // gap; enemies stopped at an edge do not follow along it).
+    if ((left_ || right_) && (st == UNITSTATE::WALK || st == UNITSTATE::IDLE) && now_ - jumpedAt_ > 1.0f) {
+        const float dir = right_ ? -1.f : 1.f;
+        if (!groundAt(pos + Vec3(dir * EdgeLook, 0, 0), 0.05f)) {
+            const float landX = pos.x + dir * JumpReach;
+            auto clearAt = [&](float z) {
+                float clear = 10.f;
+                for (const auto& ref : EnemyManager::activeEnemies)
+                    if (SceneObject* e = ref.get(); usableEnemy(e)) {
+                        const Vec3 ep = e->transform().position();
+                        if (std::abs(ep.x - landX) < 1.6f) clear = std::min(clear, std::abs(ep.z - z));
+                    }
+                return clear;
+            };
+            float bestZ = pos.z, bestClear = clearAt(pos.z);
+            for (float z = BandBack + 0.2f; z <= BandFront - 0.2f + 1e-3f; z += 0.1f)
+                if (const float c = clearAt(z); c > bestClear + 0.05f) {
+                    bestClear = c;
+                    bestZ = z;
+                }
+            left_ = right_ = false;
+            if (clearAt(pos.z) >= LandingClear) {
+                (dir < 0 ? right_ : left_) = true;
+                jump_ = true;
+                gapJump_ = true;
+                jumpedAt_ = now_;
+            } else if (bestClear >= LandingClear) {
+                up_ = bestZ < pos.z;
+                down_ = !up_;
+            }
+            // Else the far side is crowded: wait at the edge.
         }
     }
+    // Never step off the floor along the depth (past the end of a gap's edge).
+    if (up_ && !groundAt(pos + Vec3(0, 0, -0.45f))) up_ = false;
+    if (down_ && !groundAt(pos + Vec3(0, 0, 0.45f))) down_ = false;
     if (st == UNITSTATE::JUMPING && gapJump_) {
         // Over a gap: keep going the way it jumped, and nothing else.
         left_ = held_[static_cast<int>(KeyCode::LeftArrow)];
@@ -487,6 +612,28 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
     }
     const float depth = std::max(0.25f, combat->hitZRange / 2 - 0.1f);
 
+    // An enemy walking toward the fighter from afar and going nowhere is
+    // caught on something between them (a prop, another body) while the
+    // fighter cannot go further (the edge of the view): come at it from the
+    // other side of the band, so that it walks around.
+    if (ai && ai->enemyState == UNITSTATE::WALK && std::abs(dx) > reach + 0.8f && glm::distance(t, targetLast_) < 0.003f &&
+        target == targetSeen_)
+        targetStill_ += eng::Time::deltaTime();
+    else
+        targetStill_ = 0;
+    targetSeen_ = target;
+    targetLast_ = t;
+    if (targetStill_ > 1.5f && stuckFor_ > 0.3f && now_ > detourUntil_) {
+        detourZ_ = pos.z < (BandFront + BandBack) / 2 ? BandFront - 0.3f : BandBack + 0.3f;
+        detourUntil_ = now_ + DetourTime;
+    }
+    if (now_ < detourUntil_ && std::abs(dx) > reach + 0.8f) {
+        // Along the depth first (a slanted step into whatever holds it stops whole).
+        if (std::abs(detourZ_ - pos.z) > 0.15f) (detourZ_ < pos.z ? up_ : down_) = true;
+        else (dx < 0 ? right_ : left_) = true;
+        return;
+    }
+
     if (st == UNITSTATE::JUMPING) {
         // In the air toward it: kick while over it (not over a gap: a kick stops the flight).
         if (!gapJump_ && std::abs(dx) < 2.0f && now_ - lastPress_ > 0.1f) {
@@ -507,11 +654,25 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
         }
         return;
     }
+    // A prop between it and the fighter, within a punch: break it on the way.
+    if (!busy && facing && std::abs(dx) > reach)
+        for (const Vec3& p : props_) {
+            const float px = p.x - pos.x;
+            if ((px < 0) == (dx < 0) && std::abs(px) < reach + 0.3f && std::abs(px) < std::abs(dx) && std::abs(p.z - pos.z) < depth) {
+                if (now_ - lastPress_ >= ChainPause) punch_ = true;
+                return;
+            }
+        }
     // Pressed against someone on the way in: that one is in reach.
     const bool inReach = std::abs(dx) <= reach + (stuckFor_ > 0.25f ? 0.7f : 0.f) && std::abs(dz) <= depth;
+    // Someone other than the one being hit is about to swing: a chain leaves
+    // the fighter open (no block while attacking).
+    bool otherReady = false;
+    for (const auto& ref : EnemyManager::activeEnemies)
+        if (SceneObject* e = ref.get(); e != target && usableEnemy(e) && aboutToSwing(e, pos, now_)) otherReady = true;
     if (busy) {
         // Keep the chain going while it still hits.
-        if (inReach && now_ - lastPress_ >= PressEvery && chainLength_ < 6) {
+        if (inReach && !otherReady && now_ - lastPress_ >= PressEvery && chainLength_ < 6) {
             (chainKind_ ? kick_ : punch_) = true;
             ++chainLength_;
         }
@@ -545,6 +706,12 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
     if (std::abs(dz) > depth * 0.6f) {
         if (dz < 0) up_ = true;
         else down_ = true;
+        if (std::abs(dx) < SideBySide) {
+            // Pressed against it at another depth: bodies block the way along
+            // the depth, so step back along x while lining up.
+            (dx < 0 ? left_ : right_) = true;
+            return;
+        }
     }
     if (std::abs(dx) > reach * 0.8f || !facing) (dx < 0 ? right_ : left_) = true;
 }

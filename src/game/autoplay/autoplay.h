@@ -7,9 +7,16 @@
 // jump kicks from a step away and ground attacks on an enemy lying down,
 // holds defend while an enemy in front attacks and steps out of attacks no
 // block stops, picks up health when hurt and weapons lying close, breaks
-// the props it passes, and at a level-up spends its points on the panel's
-// "+" buttons and closes it. Every input goes through the input feed, so a
-// recording of an autoplayed run replays without the bot.
+// the props it passes (and the ones between it and an enemy), jumps a gap
+// from its very edge at a depth where nobody waits on the far side, comes at
+// an enemy caught on something from the other side of the band, and at a
+// level-up spends its points on the panel's "+" buttons and closes it. It
+// stops a chain when another enemy's swing is due (no block while
+// attacking). Played from a screen of the flow it also goes through the
+// screens: consent, start, the menu's first level, the fighter's choice,
+// "next" on each level-complete screen, and a key for an advertisement over
+// the game. Every input goes through the input feed, so a recording of an
+// autoplayed run replays without the bot.
 //
 // It also keeps the score of each level played: waves beaten, enemies
 // defeated, experience gained, the fighter's health, game time, and how the
@@ -49,8 +56,14 @@ public:
 
     // The level in play ended (the last entry of levels() has its result).
     bool levelEnded() const { return !levels_.empty() && levels_.back().result != Result::Playing; }
-    // Whether the bot keeps playing the next level a finished one loads.
+    // Whether the bot plays the whole game: it goes through the screens
+    // before and between the levels (consent, start, the menu's first level,
+    // the fighter's choice, a won level's "next" button) and plays every
+    // level that follows.
     bool followNextLevel = false;
+    // The fighter to choose on the menu's character page, by template name
+    // ("Brawler"); empty takes the one shown.
+    std::string fighter;
     // Levels played so far, the current one last.
     const std::vector<LevelScore>& levels() const { return levels_; }
     // Whether play is over: a level ended and nothing follows it.
@@ -77,6 +90,8 @@ private:
     void track(float dt);
     void play();
     bool levelUpPanel();
+    bool screens();
+    bool tapButton(eng::SceneObject* o);
     void fight(eng::SceneObject* me, eng::SceneObject* target);
     void walkTo(const eng::Vec3& from, const eng::Vec3& to, float nearX, float nearZ);
     void press(eng::KeyCode k);
@@ -107,9 +122,24 @@ private:
     bool touchHeld_ = false;
     eng::Vec2 touchAt_{0, 0};
     float panelSince_ = -1;
+    // The screens of the flow: the scene they belong to, since when it
+    // shows, and the taps on the character page's "next" made so far (a
+    // name no fighter has stops them after a round).
+    std::string screenScene_;
+    float screenSince_ = 0;
+    int fighterSteps_ = 0;
+    bool playedOut_ = false;  // a won level was left for a scene without waves: the game is over
     eng::Vec3 lastPos_{0, 0, 0};
     float stuckFor_ = 0;
+    float unstickSince_ = -10;  // getting free of what it walked into, since
+    int unstickBack_ = 1;
     float jumpedAt_ = -10;
+    // The target as last seen, how long it has stood still while walking,
+    // and a detour to the other side of the band while it does.
+    const eng::SceneObject* targetSeen_ = nullptr;  // only compared, never followed
+    eng::Vec3 targetLast_{0, 0, 0};
+    float targetStill_ = 0;
+    float detourZ_ = 0, detourUntil_ = -1;
     bool gapJump_ = false;  // the jump in progress is over a gap
     int frame_ = 0;
     // Pickups and props, looked for every few frames.
