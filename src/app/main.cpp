@@ -324,6 +324,7 @@ int main(int argc, char** argv) {
     // screen of the flow, every level that follows.
     game::Autoplay bot;
     bot.followNextLevel = !game::EnemyWaveSystem::findActive();
+    bot.fighter = o.fighter;
     size_t reported = 0;
     auto report = [&] {
         const auto& levels = bot.levels();
