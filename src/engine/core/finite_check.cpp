@@ -26,6 +26,11 @@ std::string finiteCheckValueText(const Vec3& v) {
            ")";
 }
 
+std::string finiteCheckValueText(const Quat& q) {
+    return "(" + finiteCheckValueText(q.w) + ", " + finiteCheckValueText(q.x) + ", " + finiteCheckValueText(q.y) + ", " +
+           finiteCheckValueText(q.z) + ")";
+}
+
 std::string notFiniteText(std::string_view what, const std::string& value, std::string_view outcome) {
     return std::string(what) + " is not a finite number (" + value + "); " + std::string(outcome);
 }

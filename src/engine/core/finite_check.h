@@ -18,10 +18,14 @@ class Component;
 inline bool isFinite(float v) { return std::isfinite(v); }
 inline bool isFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 inline bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool isFinite(const Quat& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
 
 std::string finiteCheckValueText(float v);
 std::string finiteCheckValueText(const Vec2& v);
 std::string finiteCheckValueText(const Vec3& v);
+std::string finiteCheckValueText(const Quat& q);  // (w, x, y, z)
 // "<what> is not a finite number (<value>); <outcome>": the line without its owner.
 std::string notFiniteText(std::string_view what, const std::string& value, std::string_view outcome);
 template <class V>

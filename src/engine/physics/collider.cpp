@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_convert.h"
@@ -35,7 +36,8 @@ std::string describeOwner(const Component& c) {
 }
 
 bool validSize(const Component& c, float v, const char* what) {
-    if (std::isfinite(v) && v >= 0) return true;
+    if (!checkFinite(v, [&] { return describeOwner(c); }, what, "kept the old value")) return false;
+    if (v >= 0) return true;
     Log::error(describeOwner(c) + ": " + what + " " + std::to_string(v) + " is not a size; kept the old value");
     return false;
 }
@@ -139,7 +141,8 @@ void BoxCollider::describe(ClassInfo<BoxCollider>& c) {
 REGISTER_COMPONENT(BoxCollider)
 
 void BoxCollider::setSize(const Vec3& s) {
-    if (!bt::finite(s) || s.x < 0 || s.y < 0 || s.z < 0) {
+    if (!checkFinite(s, [&] { return describeOwner(*this); }, "size", "kept the old value")) return;
+    if (s.x < 0 || s.y < 0 || s.z < 0) {
         Log::error(describeOwner(*this) + ": size is not a size; kept the old value");
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/finite_check.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_convert.h"
@@ -132,10 +133,7 @@ void wake(btRigidBody* b, bool allowSleep) {
 Vec3 Rigidbody::velocity() const { return body_ ? bt::vec(body_->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::setVelocity(const Vec3& v) {
-    if (!bt::finite(v)) {
-        Log::error(owner(*this) + ": velocity is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(v, *this, "Rigidbody", "velocity")) return;
     if (body_) {
         if (isKinematic_) return;  // a kinematic body's velocity comes from its moves
         body_->setLinearVelocity(bt::vec(v) * body_->getLinearFactor());
@@ -150,10 +148,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
-    if (!bt::finite(w)) {
-        Log::error(owner(*this) + ": angular velocity is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(w, *this, "Rigidbody", "angular velocity")) return;
     if (body_) {
         if (isKinematic_) return;
         body_->setAngularVelocity(bt::vec(w) * body_->getAngularFactor());
@@ -188,7 +183,8 @@ void Rigidbody::setConstraints(int flags) {
 }
 
 void Rigidbody::setMass(float m) {
-    if (!std::isfinite(m) || m <= 0) {
+    if (!checkFinite(m, *this, "Rigidbody", "mass")) return;
+    if (m <= 0) {
         Log::error(owner(*this) + ": mass " + std::to_string(m) + " must be above 0; kept " + std::to_string(mass_));
         return;
     }
@@ -197,7 +193,8 @@ void Rigidbody::setMass(float m) {
 }
 
 void Rigidbody::setDrag(float d) {
-    if (!std::isfinite(d) || d < 0) {
+    if (!checkFinite(d, *this, "Rigidbody", "drag")) return;
+    if (d < 0) {
         Log::error(owner(*this) + ": drag must be 0 or more; ignored");
         return;
     }
@@ -206,7 +203,8 @@ void Rigidbody::setDrag(float d) {
 }
 
 void Rigidbody::setAngularDrag(float d) {
-    if (!std::isfinite(d) || d < 0) {
+    if (!checkFinite(d, *this, "Rigidbody", "angular drag")) return;
+    if (d < 0) {
         Log::error(owner(*this) + ": angular drag must be 0 or more; ignored");
         return;
     }
@@ -223,10 +221,7 @@ void Rigidbody::setAllowSleep(bool on) {
 Vec3 Rigidbody::position() const { return transform().position(); }
 
 void Rigidbody::setPosition(const Vec3& p) {
-    if (!bt::finite(p)) {
-        Log::error(owner(*this) + ": position is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(p, *this, "Rigidbody", "position")) return;
     transform().setPosition(p);
     teleport_ = true;
 }
@@ -234,19 +229,13 @@ void Rigidbody::setPosition(const Vec3& p) {
 Quat Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::setRotation(const Quat& q) {
-    if (!bt::finite(q)) {
-        Log::error(owner(*this) + ": rotation is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(q, *this, "Rigidbody", "rotation")) return;
     transform().setRotation(q);
     teleport_ = true;
 }
 
 void Rigidbody::movePosition(const Vec3& p) {
-    if (!bt::finite(p)) {
-        Log::error(owner(*this) + ": movePosition target is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(p, *this, "Rigidbody", "movePosition target")) return;
     if (!world_) {
         transform().setPosition(p);
         return;
@@ -256,10 +245,7 @@ void Rigidbody::movePosition(const Vec3& p) {
 }
 
 void Rigidbody::moveRotation(const Quat& q) {
-    if (!bt::finite(q)) {
-        Log::error(owner(*this) + ": moveRotation target is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(q, *this, "Rigidbody", "moveRotation target")) return;
     if (!world_) {
         transform().setRotation(q);
         return;
@@ -269,10 +255,7 @@ void Rigidbody::moveRotation(const Quat& q) {
 }
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
-    if (!bt::finite(f)) {
-        Log::error(owner(*this) + ": force is not finite; ignored");
-        return;
-    }
+    if (!checkFinite(f, *this, "Rigidbody", "force")) return;
     if (isKinematic_) return;
     switch (mode) {
         case ForceMode::Force:

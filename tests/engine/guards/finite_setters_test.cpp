@@ -15,6 +15,8 @@
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/virtual_input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas_group.h"
@@ -34,7 +36,8 @@ constexpr const char* SceneJson = R"({"objects": [
     {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
     {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Slider"}]}]},
   {"name": "Sparks", "components": [{"type": "ParticleSystem"}]},
-  {"name": "Cam", "components": [{"type": "Camera"}]}]})";
+  {"name": "Cam", "components": [{"type": "Camera"}]},
+  {"name": "Body", "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]}]})";
 
 template <class T>
 T& the(test::TestWorld& w, const char* object) {
@@ -99,6 +102,36 @@ const Setter Setters[] = {
          w.step();
      },
      [](auto&) { return Input::getAxisRaw("Horizontal"); }},
+    {"RigidbodyVelocity", "Rigidbody on \"/Body\"", "velocity", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setVelocity(Vec3(v, 0, 0)); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").velocity().x; }},
+    {"RigidbodyAngularVelocity", "Rigidbody on \"/Body\"", "angular velocity", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setAngularVelocity(Vec3(0, v, 0)); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").angularVelocity().y; }},
+    {"RigidbodyPosition", "Rigidbody on \"/Body\"", "position", 2.f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setPosition(Vec3(v, 0, 0)); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").position().x; }},
+    {"RigidbodyRotation", "Rigidbody on \"/Body\"", "rotation", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setRotation(Quat(1, v, 0, 0)); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").rotation().x; }},
+    {"RigidbodyForce", "Rigidbody on \"/Body\"", "force", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").addForce(Vec3(v, 0, 0), ForceMode::VelocityChange); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").velocity().x; }},
+    {"RigidbodyMass", "Rigidbody on \"/Body\"", "mass", 3.f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setMass(v); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").mass(); }},
+    {"RigidbodyDrag", "Rigidbody on \"/Body\"", "drag", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setDrag(v); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").drag(); }},
+    {"RigidbodyAngularDrag", "Rigidbody on \"/Body\"", "angular drag", 0.5f,
+     [](auto& w, float v) { the<Rigidbody>(w, "Body").setAngularDrag(v); },
+     [](auto& w) { return the<Rigidbody>(w, "Body").angularDrag(); }},
+    {"ColliderFriction", "BoxCollider on \"/Body\"", "friction", 0.5f,
+     [](auto& w, float v) { the<BoxCollider>(w, "Body").setFriction(v); },
+     [](auto& w) { return the<BoxCollider>(w, "Body").friction(); }},
+    {"BoxColliderSize", "BoxCollider on \"/Body\"", "size", 2.f,
+     [](auto& w, float v) { the<BoxCollider>(w, "Body").setSize(Vec3(v, 1, 1)); },
+     [](auto& w) { return the<BoxCollider>(w, "Body").size().x; }},
     {"VirtualAxis", "VirtualInput: axis \"Horizontal\"", "value", 0.5f,
      [](auto& w, float v) {
          VirtualInput::setAxis("Horizontal", v, &VirtualSource);
