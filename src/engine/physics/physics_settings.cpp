@@ -29,6 +29,18 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     if (was != collide) readdAll();
 }
 
+namespace {
+// The plain values of the settings file, read through the field readers
+// every data file uses (one key at a time, so a bad one does not cost the rest).
+struct FileValues {
+    Vec3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    static void describe(ClassInfo<FileValues>& c) {
+        c.field("gravity", &FileValues::gravity).field("queriesHitTriggers", &FileValues::queriesHitTriggers);
+    }
+};
+}  // namespace
+
 bool PhysicsWorld::loadSettings(const Json& doc, const std::string& source) {
     if (!doc.is_object()) {
         Log::error(source + ": expected an object of physics settings");
@@ -68,16 +80,25 @@ bool PhysicsWorld::loadSettings(const Json& doc, const std::string& source) {
                 }
                 setLayersCollide(a, b, false);
             }
-        } else if (key == "gravity") {
-            Vec3 g;
-            std::string err;
-            if (!readFloats(&g.x, 3, v, err) || !bt::finite(g)) fail("gravity: expected [x, y, z]");
-            else setGravity(g);
-        } else if (key == "queriesHitTriggers") {
-            if (!v.is_boolean()) fail("queriesHitTriggers: expected true or false");
-            else queriesHitTriggers = v.get<bool>();
         } else {
-            fail("unknown setting \"" + key + "\"");
+            ClassInfo<FileValues> info("physics settings");
+            FileValues::describe(info);
+            FileValues read;
+            read.gravity = gravity();
+            read.queriesHitTriggers = queriesHitTriggers;
+            std::string err;
+            if (!readRecordFields(info, &read, Json::object({{key, v}}), err)) {
+                fail(err);
+            } else if (key == "gravity") {
+                // Beyond a hundred times the earth's, bodies only leave the world.
+                constexpr float MaxGravity = 1000;
+                if (glm::any(glm::greaterThan(glm::abs(read.gravity), Vec3(MaxGravity))))
+                    fail("gravity: expected each part within -1000..1000, got " + v.dump());
+                else
+                    setGravity(read.gravity);
+            } else {
+                queriesHitTriggers = read.queriesHitTriggers;
+            }
         }
     }
     return ok;

@@ -282,6 +282,37 @@ TEST_F(SettingsFile, IsReadOnceForTheLayerNamesAndTheSettingsAlike) {
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
 }
 
+// Values of the wrong shape, that do not fit or cannot be meant: each is one
+// line naming the setting and what was found, and the default stays.
+TEST_F(SettingsFile, BadValuesSayWhatWasFoundAndKeepTheDefault) {
+    struct Case {
+        const char* json;
+        const char* says;
+    } cases[] = {
+        {R"({"gravity": [0, -20]})", "gravity: expected an array of 3 numbers, got an array of 2"},
+        {R"({"gravity": [0, "down", 0]})", "gravity: [1]: expected a number, got a text"},
+        {R"({"gravity": [0, -1e39, 0]})", "gravity: [1]"},
+        {R"({"gravity": [0, -3e5, 0]})", "gravity: expected each part within -1000..1000"},
+        {R"({"queriesHitTriggers": "yes"})", "queriesHitTriggers: "},
+        {R"({"wind": 3})", "unknown field \"wind\""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // A folder of its own each: the file is read once per data folder.
+        test::TempDataFolder own("physics-bad-" + std::to_string(n++), false);
+        own.write("physics.json", c.json);
+        phys::World w;
+        own.use();
+        PhysicsWorld& pw = w.physics();
+        EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0)) << c.json;
+        EXPECT_TRUE(pw.queriesHitTriggers) << c.json;
+        const auto errors = w.errors();
+        ASSERT_EQ(errors.size(), 1u) << c.json;
+        EXPECT_EQ(errors[0].rfind("physics.json: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+    }
+}
+
 TEST_F(SettingsFile, GarbageFileLeavesTheDefaults) {
     write("{ not json");
     phys::World w;
