@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/meshes.h"
 #include "engine/backend/sdl/sdl_input.h"
 #include "engine/backend/sdl/text_engine.h"
+#include "engine/backend/sdl/texture_cache.h"
 #include "engine/input/input.h"
 #include "support/test_world.h"
 
@@ -54,6 +55,62 @@ TEST(PrimitiveMeshes, AreClosedOutwardFacingAndSizedAsDocumented) {
     }
     EXPECT_EQ(buildPrimitive(PrimitiveMesh::Quad).vertices[0].normal, Vec3(0, 0, -1)) << "a quad faces a camera looking along +Z";
     EXPECT_EQ(buildPrimitive(PrimitiveMesh::Plane).vertices[0].normal, Vec3(0, 1, 0));
+}
+
+struct MipCase {
+    const char* what;
+    int w, h;
+    std::vector<uint8_t> rgba;
+    int wantW, wantH;
+    std::vector<uint8_t> want;
+};
+
+class MipLevels : public ::testing::TestWithParam<MipCase> {};
+
+TEST_P(MipLevels, AreTheBoxMeanOfTheTexelsBelow) {
+    const MipCase& c = GetParam();
+    int w = -1, h = -1;
+    std::vector<uint8_t> got = mipLevelBelow(c.rgba, c.w, c.h, w, h);
+    EXPECT_EQ(w, c.wantW);
+    EXPECT_EQ(h, c.wantH);
+    EXPECT_EQ(got, c.want);
+}
+
+// One texel of four channels, the same value in each.
+std::vector<uint8_t> grey(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values) out.insert(out.end(), 4, static_cast<uint8_t>(v));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MipLevels,
+    ::testing::Values(
+        MipCase{"2x2 to one texel, each channel on its own, rounded to nearest", 2, 2,
+                {0, 255, 10, 0, 1, 255, 20, 255, 1, 0, 30, 255, 1, 0, 41, 255}, 1, 1, {1, 128, 25, 191}},
+        MipCase{"4x2 keeps its two halves apart", 4, 2, grey({0, 0, 200, 200, 0, 0, 200, 200}), 2, 1, grey({0, 200})},
+        MipCase{"rows stay in their order", 2, 4, grey({10, 10, 10, 10, 90, 90, 90, 90}), 1, 2, grey({10, 90})},
+        MipCase{"a side of one stays one", 1, 4, grey({0, 100, 200, 255}), 1, 2, grey({50, 228})},
+        MipCase{"an odd side shares its middle texel", 3, 1, grey({0, 90, 180}), 1, 1, grey({90})},
+        MipCase{"5x1 weighs the covered halves", 5, 1, grey({100, 100, 0, 200, 200}), 2, 1, grey({80, 160})},
+        MipCase{"one texel is the last level", 1, 1, grey({77}), 1, 1, grey({77})},
+        MipCase{"too few bytes give black, not a read past the end", 2, 2, grey({9, 9, 9}), 1, 1, grey({0})}),
+    [](const ::testing::TestParamInfo<MipCase>& i) { return "case" + std::to_string(i.index); });
+
+TEST(MipChain, OfANonSquareImageEndsAtOneTexel) {
+    int w = 180, h = 96, levels = 0;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 200);
+    while (w > 1 || h > 1) {
+        int nw = 0, nh = 0;
+        px = mipLevelBelow(px, w, h, nw, nh);
+        ASSERT_EQ(px.size(), static_cast<size_t>(nw) * nh * 4);
+        w = nw;
+        h = nh;
+        ++levels;
+        ASSERT_LE(levels, 8);
+    }
+    EXPECT_EQ(levels, 7);  // 180 90 45 22 11 5 2 1
+    EXPECT_EQ(px, grey({200})) << "a flat colour stays that colour at every level";
 }
 
 TEST(FrontFaces, FollowTheCameraHandedness) {

@@ -1,13 +1,21 @@
 #pragma once
 // Textures loaded from the data folder by name, each once, and the plain white
 // texture that stands in for "no texture" and for every image that fails.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/sdl/gl_api.h"
 #include "engine/core/math.h"
 
 namespace eng::sdl {
+
+// The next level of an RGBA8 mip chain: each side halved (rounded down, never
+// below 1), each texel the mean of the texels it covers weighted by how much
+// of each it covers (for even sides, the mean of a 2 x 2 block). Rows and
+// texels in the order given.
+std::vector<uint8_t> mipLevelBelow(const std::vector<uint8_t>& rgba, int w, int h, int& belowW, int& belowH);
 
 class TextureCache {
 public:
