@@ -72,29 +72,17 @@ bool GlRenderer::init(std::string& err) {
     if (ready_) return true;
     if (!gl::loaded() && !gl::load(err)) return false;
     gles_ = gl::isGles();
-    struct P {
-        ShaderProgram* prog;
-        const char* name;
-        const char* vs;
-        const char* fs;
-    } progs[] = {
-        {&shadowProg_, "shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS},
-        {&blobProg_, "blob shadow", shader_src::blobVS, shader_src::blobFS},
-        {&particleProg_, "particles", shader_src::particleVS, shader_src::particleFS},
-        {&copyProg_, "copy", shader_src::screenVS, shader_src::copyFS},
-        {&fxaaProg_, "edge filter", shader_src::screenVS, shader_src::fxaaFS},
-    };
-    for (auto& p : progs)
-        if (!p.prog->build(p.name, p.vs, p.fs, gles_, err)) return false;
-    for (int v = 0; v < 8; ++v) {
-        std::string defs = std::string((v & 1) ? "#define TEXTURED\n" : "") + ((v & 2) ? "#define SHADOWS\n" : "") +
-                           ((v & 4) ? "#define POINTS\n" : "");
-        if (!meshProgs_[static_cast<size_t>(v)].build("mesh", shader_src::meshVS, shader_src::meshFS, gles_, err, defs))
-            return false;
-    }
-    auto blur = std::make_unique<ShaderProgram>();
-    if (!blur->build("Unlit/RadialBlur", shader_src::screenVS, shader_src::radialBlurFS, gles_, err)) return false;
-    effects_["Unlit/RadialBlur"] = std::move(blur);
+    // Programs are built when first drawn with; only the canvas program is built here.
+    shadowProg_.define("shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS);
+    blobProg_.define("blob shadow", shader_src::blobVS, shader_src::blobFS);
+    particleProg_.define("particles", shader_src::particleVS, shader_src::particleFS);
+    copyProg_.define("copy", shader_src::screenVS, shader_src::copyFS);
+    fxaaProg_.define("edge filter", shader_src::screenVS, shader_src::fxaaFS);
+    for (unsigned v = 0; v < meshProgs_.size(); ++v)
+        meshProgs_[v].define("mesh", shader_src::meshVS, shader_src::meshFS,
+                             std::string((v & 1) ? "#define TEXTURED\n" : "") + ((v & 2) ? "#define SHADOWS\n" : "") +
+                                 ((v & 4) ? "#define POINTS\n" : ""));
+    effects_["Unlit/RadialBlur"].define("Unlit/RadialBlur", shader_src::screenVS, shader_src::radialBlurFS);
 
     if (!buildMeshes(err)) return false;
 
@@ -209,15 +197,15 @@ void GlRenderer::shutdown() {
     destroyTarget(msaa_);
     destroyTarget(smooth_);
     destroyTarget(resolved_);
-    for (auto& p : meshProgs_) p.destroy();
-    shadowProg_.destroy();
+    for (auto& p : meshProgs_) p.reset();
+    shadowProg_.reset();
     if (shadow_.fbo) glDeleteFramebuffers(1, &shadow_.fbo);
     if (shadow_.depth) glDeleteTextures(1, &shadow_.depth);
     shadow_ = ShadowMap{};
-    blobProg_.destroy();
-    particleProg_.destroy();
-    copyProg_.destroy();
-    fxaaProg_.destroy();
+    blobProg_.reset();
+    particleProg_.reset();
+    copyProg_.reset();
+    fxaaProg_.reset();
     effects_.clear();
     ready_ = false;
 }
@@ -318,8 +306,10 @@ void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, 
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.fbo);
             glBlitFramebuffer(vx, vy, vx + vw, vy + vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             screenPassInto(dest, vx, vy, vw, vh);
-            copyProg_.use();
-            screenPass(copyProg_, resolved_.color);
+            if (ShaderProgram* copy = copyProg_.get(gles_)) {
+                copy->use();
+                screenPass(*copy, resolved_.color);
+            }
             return;
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo);
@@ -331,9 +321,17 @@ void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, 
         return;
     }
     screenPassInto(dest, vx, vy, vw, vh);
-    fxaaProg_.use();
-    glUniform2f(fxaaProg_.uniform("uTexel"), 1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_));
-    screenPass(fxaaProg_, source.color);
+    // Without the edge filter the image is copied as it is.
+    ShaderProgram* pass = fxaaProg_.get(gles_);
+    if (pass) {
+        pass->use();
+        glUniform2f(pass->uniform("uTexel"), 1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_));
+    } else if ((pass = copyProg_.get(gles_))) {
+        pass->use();
+    } else {
+        return;
+    }
+    screenPass(*pass, source.color);
 }
 
 void GlRenderer::destroyTarget(Target& t) {
@@ -374,43 +372,64 @@ void GlRenderer::bindInstanceAttribs(size_t first) {
 }
 
 unsigned GlRenderer::setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj) {
-    Vec3 dir(0, -1, 0), col(0, 0, 0);
+    PassLights& L = lights_;
+    L.dir = Vec3(0, -1, 0);
+    L.color = Vec3(0, 0, 0);
     if (Light* l = world.mainLight()) {
-        dir = glm::normalize(l->direction());
-        col = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        L.dir = glm::normalize(l->direction());
+        L.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     }
-    Vec4 pos[4], colr[4];
-    int n = 0;
+    L.points = 0;
     for (Light* l : world.lights()) {
-        if (l->type != LightType::Point || n >= 4) continue;
+        if (l->type != LightType::Point || L.points >= 4) continue;
         Vec3 p = l->transform().position();
-        pos[n] = Vec4(p, std::max(0.01f, l->range));
-        colr[n] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
-        ++n;
+        L.pointPos[L.points] = Vec4(p, std::max(0.01f, l->range));
+        L.pointColor[L.points] = Vec4(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+        ++L.points;
     }
+    L.ambient = Vec3(world.ambient.r, world.ambient.g, world.ambient.b);
+    L.cameraPos = cam.position;
+    L.viewProj = viewProj;
     // Shadow texture coordinates: the light's clip space mapped to 0..1.
     const Mat4 bias(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1);
-    const Mat4 shadowMatrix = bias * shadow_.viewProj;
-    for (size_t v = 0; v < meshProgs_.size(); ++v) {
-        ShaderProgram& p = meshProgs_[v];
-        p.use();
-        setMat4(p, "uViewProj", viewProj);
-        glUniform3f(p.uniform("uLightDir"), dir.x, dir.y, dir.z);
-        glUniform3f(p.uniform("uLightColor"), col.x, col.y, col.z);
-        glUniform3f(p.uniform("uAmbient"), world.ambient.r, world.ambient.g, world.ambient.b);
-        glUniform3f(p.uniform("uCameraPos"), cam.position.x, cam.position.y, cam.position.z);
-        glUniform1i(p.uniform("uTex"), 0);
-        if (v & 2) {
-            glUniform1i(p.uniform("uShadowMap"), 1);
-            setMat4(p, "uShadowMatrix", shadowMatrix);
-        }
-        if ((v & 4) && n) {
-            glUniform1i(p.uniform("uPointCount"), n);
-            glUniform4fv(p.uniform("uPointPos[0]"), n, &pos[0].x);
-            glUniform4fv(p.uniform("uPointColor[0]"), n, &colr[0].x);
-        }
+    L.shadowMatrix = bias * shadow_.viewProj;
+    ++L.pass;
+    return (shadow_.active ? 2u : 0u) | (L.points > 0 ? 4u : 0u);
+}
+
+ShaderProgram* GlRenderer::litMeshProgram(unsigned v) {
+    ShaderProgram* prog = meshProgram(v);
+    if (!prog || lightsSetIn_[v] == lights_.pass) return prog;
+    lightsSetIn_[v] = lights_.pass;
+    const PassLights& L = lights_;
+    ShaderProgram& p = *prog;
+    p.use();
+    setMat4(p, "uViewProj", L.viewProj);
+    glUniform3f(p.uniform("uLightDir"), L.dir.x, L.dir.y, L.dir.z);
+    glUniform3f(p.uniform("uLightColor"), L.color.x, L.color.y, L.color.z);
+    glUniform3f(p.uniform("uAmbient"), L.ambient.x, L.ambient.y, L.ambient.z);
+    glUniform3f(p.uniform("uCameraPos"), L.cameraPos.x, L.cameraPos.y, L.cameraPos.z);
+    glUniform1i(p.uniform("uTex"), 0);
+    if (v & 2) {
+        glUniform1i(p.uniform("uShadowMap"), 1);
+        setMat4(p, "uShadowMatrix", L.shadowMatrix);
     }
-    return (shadow_.active ? 2u : 0u) | (n > 0 ? 4u : 0u);
+    if ((v & 4) && L.points) {
+        glUniform1i(p.uniform("uPointCount"), L.points);
+        glUniform4fv(p.uniform("uPointPos[0]"), L.points, &L.pointPos[0].x);
+        glUniform4fv(p.uniform("uPointColor[0]"), L.points, &L.pointColor[0].x);
+    }
+    return prog;
+}
+
+ShaderProgram* GlRenderer::meshProgram(unsigned variant) {
+    for (unsigned v = variant & 7u;;) {
+        if (ShaderProgram* p = meshProgs_[v].get(gles_)) return p;
+        if (v == 0) return nullptr;
+        unsigned top = 4u;
+        while (!(v & top)) top >>= 1;
+        v &= ~top;
+    }
 }
 
 bool GlRenderer::renderShadowMap(const CameraView& cam, const RenderWorld& world) {
@@ -532,8 +551,10 @@ void GlRenderer::drawShadowCasters(int size) {
     ++stats_.shadowMapsDrawn;
     if (!order_.empty()) {
         orphanUpload(instanceVbo_, instanceCap_, upload_.data(), upload_.size() * sizeof(Instance));
-        shadowProg_.use();
-        setMat4(shadowProg_, "uViewProj", shadow_.viewProj);
+        ShaderProgram* depth = shadowProg_.get(gles_);
+        if (!depth) return;
+        depth->use();
+        setMat4(*depth, "uViewProj", shadow_.viewProj);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
@@ -636,7 +657,12 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         glBindVertexArray(gm.vao);
         bindInstanceAttribs(i);
         glBindTexture(GL_TEXTURE_2D, tex);
-        meshProgs_[(tex != textures_.white() ? 1u : 0u) | variant].use();
+        ShaderProgram* prog = litMeshProgram((tex != textures_.white() ? 1u : 0u) | variant);
+        if (!prog) {
+            i = j;
+            continue;
+        }
+        prog->use();
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         i = j;
@@ -655,9 +681,11 @@ void GlRenderer::drawBlobShadows(const RenderWorld& world, const Mat4& viewProj,
         blobData_.insert(blobData_.end(), {g.x, g.y + 0.02f, g.z, b->drawSize(), b->drawOpacity(), 0, 0, 0});
     }
     if (blobData_.empty()) return;
+    ShaderProgram* blob = blobProg_.get(gles_);
+    if (!blob) return;
     orphanUpload(blobVbo_, blobCap_, blobData_.data(), blobData_.size() * sizeof(float));
-    blobProg_.use();
-    setMat4(blobProg_, "uViewProj", viewProj);
+    blob->use();
+    setMat4(*blob, "uViewProj", viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -681,12 +709,14 @@ void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, cons
     size_t n = 0;
     for (size_t i = 0; i < batchCount; ++i) n = std::max(n, batches[i].first + batches[i].count);
     if (n == 0) return;
+    ShaderProgram* prog = particleProg_.get(gles_);
+    if (!prog) return;
     orphanUpload(particleVbo_, particleCap_, p, n * sizeof(ParticleInstance));
-    particleProg_.use();
-    setMat4(particleProg_, "uViewProj", viewProj);
-    glUniform3f(particleProg_.uniform("uCamRight"), cam.right.x, cam.right.y, cam.right.z);
-    glUniform3f(particleProg_.uniform("uCamUp"), cam.up.x, cam.up.y, cam.up.z);
-    glUniform1i(particleProg_.uniform("uTex"), 0);
+    prog->use();
+    setMat4(*prog, "uViewProj", viewProj);
+    glUniform3f(prog->uniform("uCamRight"), cam.right.x, cam.right.y, cam.right.z);
+    glUniform3f(prog->uniform("uCamUp"), cam.up.x, cam.up.y, cam.up.z);
+    glUniform1i(prog->uniform("uTex"), 0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -699,7 +729,7 @@ void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, cons
         if (b.count == 0) continue;
         if (b.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glUniform1i(particleProg_.uniform("uUseTex"), b.texture ? 1 : 0);
+        glUniform1i(prog->uniform("uUseTex"), b.texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.white());
         uintptr_t base = b.first * sizeof(ParticleInstance);
         for (GLuint a = 0; a < 3; ++a)
@@ -770,7 +800,10 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     glViewport(0, 0, width_, height_);
 }
 
-bool GlRenderer::hasEffect(const std::string& name) const { return effects_.count(name) > 0; }
+bool GlRenderer::hasEffect(const std::string& name) {
+    auto it = effects_.find(name);
+    return it != effects_.end() && it->second.get(gles_);
+}
 
 void GlRenderer::screenPass(ShaderProgram& prog, GLuint src) {
     glActiveTexture(GL_TEXTURE0);
@@ -797,7 +830,7 @@ void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
         bool last = i + 1 == passes.size();
         Target* dst = last ? &out() : (src == &effectA_ ? &effectB_ : &effectA_);
         glBindFramebuffer(GL_FRAMEBUFFER, dst->fbo);
-        ShaderProgram& prog = *effects_.at(passes[i]->shader);
+        ShaderProgram& prog = *effects_.at(passes[i]->shader).get(gles_);  // built: the passes have hasEffect
         prog.use();
         for (const auto& [n, v] : passes[i]->vectors) {
             GLint loc = prog.uniform(n);

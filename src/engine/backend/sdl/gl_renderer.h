@@ -144,8 +144,8 @@ public:
     GLuint sprite(const std::string& name);
     // Pixel size of a sprite; (0, 0) when it cannot be loaded.
     Vec2 spriteSize(const std::string& name);
-    // Whether an image-effect shader of that name exists.
-    bool hasEffect(const std::string& name) const;
+    // Whether an image-effect shader of that name exists (built the first time it is asked for).
+    bool hasEffect(const std::string& name);
 
     // Whether a camera's view flips the winding of front faces; exposed for tests.
     static bool frontFacesClockwise(const Mat4& viewProj, const Vec3& pos, const Vec3& fwd, const Vec3& right,
@@ -190,8 +190,19 @@ private:
     void screenPassInto(Target& dest, int vx, int vy, int vw, int vh);
     void resolveSmoothing(Target& source, Target& dest, int vx, int vy, int vw, int vh);
     void screenPass(ShaderProgram& prog, GLuint srcTexture);
-    // Sets the light uniforms of every mesh program; returns the variant bits (shadows, points) to draw with.
+    // Takes the lights of a camera's pass; returns the variant bits (shadows,
+    // points) its mesh programs draw with.
     unsigned setLights(const RenderWorld& world, const CameraView& cam, const Mat4& viewProj);
+    // meshProgram(v) with the pass's light uniforms, set on its first use in the pass.
+    ShaderProgram* litMeshProgram(unsigned variant);
+    struct PassLights {
+        Mat4 viewProj{1.f}, shadowMatrix{1.f};
+        Vec3 dir{0, -1, 0}, color{0}, ambient{0}, cameraPos{0};
+        Vec4 pointPos[4], pointColor[4];
+        int points = 0;
+        uint64_t pass = 0;  // counts setLights calls
+    } lights_;
+    std::array<uint64_t, 8> lightsSetIn_{};  // the pass each variant's uniforms were last set in
 
     bool ready_ = false;
     bool gles_ = false;
@@ -199,8 +210,12 @@ private:
     RenderStats stats_;
 
     // Mesh programs: bit 0 textured, bit 1 shadow map, bit 2 point lights.
-    std::array<ShaderProgram, 8> meshProgs_;
-    ShaderProgram shadowProg_, blobProg_, particleProg_, copyProg_, fxaaProg_;
+    // Each is built when first drawn with.
+    std::array<LazyProgram, 8> meshProgs_;
+    // The variant's program; one that cannot be built gives way to the variant
+    // without its highest feature. Null when none can be built.
+    ShaderProgram* meshProgram(unsigned variant);
+    LazyProgram shadowProg_, blobProg_, particleProg_, copyProg_, fxaaProg_;
     struct ShadowMap {
         GLuint fbo = 0, depth = 0;
         int size = 0;
@@ -214,7 +229,8 @@ private:
     } shadow_;
     bool renderShadowMap(const CameraView& cam, const RenderWorld& world);
     void drawShadowCasters(int size);
-    std::unordered_map<std::string, std::unique_ptr<ShaderProgram>> effects_;
+    // Image-effect programs by shader name, built on first use.
+    std::unordered_map<std::string, LazyProgram> effects_;
     // The six primitives, then the coarse sphere, capsule and cylinder.
     std::array<Mesh, 9> meshes_{};
     static size_t meshSlot(PrimitiveMesh m, bool coarse);

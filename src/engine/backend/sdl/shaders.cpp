@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace eng::sdl {
 
 using namespace gl;
@@ -389,5 +391,28 @@ GLint ShaderProgram::uniform(const std::string& n) {
 }
 
 void ShaderProgram::glUse() const { glUseProgram(program_); }
+
+void LazyProgram::define(std::string name, const char* vs, const char* fs, std::string defines) {
+    reset();
+    name_ = std::move(name);
+    vs_ = vs;
+    fs_ = fs;
+    defines_ = std::move(defines);
+}
+
+ShaderProgram* LazyProgram::get(bool gles) {
+    if (!tried_ && vs_ && fs_) {
+        tried_ = true;
+        std::string err;
+        if (!program_.build(name_, vs_, fs_, gles, err, defines_))
+            Log::error("renderer: " + err + "; what needs it is drawn without it");
+    }
+    return program_.valid() ? &program_ : nullptr;
+}
+
+void LazyProgram::reset() {
+    program_.destroy();
+    tried_ = false;
+}
 
 } // namespace eng::sdl

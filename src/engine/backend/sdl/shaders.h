@@ -56,4 +56,24 @@ private:
     std::unordered_map<std::string, GLint> locations_;
 };
 
+// A program built the first time it is asked for: each costs compiling time
+// and driver memory, and a run uses few of them (a level draws two of the
+// eight mesh variants). A build that fails is logged once and not tried again.
+class LazyProgram {
+public:
+    void define(std::string name, const char* vs, const char* fs, std::string defines = "");
+    // The built program, or null when it cannot be built. Needs the context.
+    ShaderProgram* get(bool gles);
+    bool built() const { return program_.valid(); }
+    // Back to not built (the program is deleted).
+    void reset();
+
+private:
+    std::string name_, defines_;
+    const char* vs_ = nullptr;
+    const char* fs_ = nullptr;
+    bool tried_ = false;
+    ShaderProgram program_;
+};
+
 } // namespace eng::sdl
