@@ -422,6 +422,13 @@ ShaderProgram* GlRenderer::litMeshProgram(unsigned v) {
     return prog;
 }
 
+unsigned GlRenderer::meshVariantsBuilt() const {
+    unsigned bits = 0;
+    for (unsigned v = 0; v < meshProgs_.size(); ++v)
+        if (meshProgs_[v].built()) bits |= 1u << v;
+    return bits;
+}
+
 ShaderProgram* GlRenderer::meshProgram(unsigned variant) {
     for (unsigned v = variant & 7u;;) {
         if (ShaderProgram* p = meshProgs_[v].get(gles_)) return p;

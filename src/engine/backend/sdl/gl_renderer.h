@@ -147,6 +147,10 @@ public:
     // Whether an image-effect shader of that name exists (built the first time it is asked for).
     bool hasEffect(const std::string& name);
 
+    // The mesh program variants built so far, bit v for variant v (bit 0
+    // textured, bit 1 shadow map, bit 2 point lights); for tests.
+    unsigned meshVariantsBuilt() const;
+
     // Whether a camera's view flips the winding of front faces; exposed for tests.
     static bool frontFacesClockwise(const Mat4& viewProj, const Vec3& pos, const Vec3& fwd, const Vec3& right,
                                     const Vec3& up);
