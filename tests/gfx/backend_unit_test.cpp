@@ -251,8 +251,10 @@ TEST_F(TextEngineTest, AtlasKeepsGlyphsAndReportsChangedRows) {
     ASSERT_NE(g, nullptr);
     EXPECT_GT(g->w, 10);
     EXPECT_TRUE(text.takeDirtyRows(y0, y1));
-    EXPECT_LE(y0, g->ay);
-    EXPECT_GE(y1, g->ay + g->h);
+    // With the empty rows above and below: the renderer uploads only changed
+    // rows, and filtering at a glyph's edge reads one row beyond it.
+    EXPECT_LE(y0, g->ay - 1);
+    EXPECT_GE(y1, g->ay + g->h + 1);
     size_t before = text.glyphCount();
     EXPECT_EQ(text.glyph(0, 30, U'龙'), g) << "cached";
     EXPECT_EQ(text.glyphCount(), before);

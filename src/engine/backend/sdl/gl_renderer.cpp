@@ -885,23 +885,22 @@ GLuint GlRenderer::glyphTexture() {
         glGenTextures(1, &glyphTex_);
         glBindTexture(GL_TEXTURE_2D, glyphTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, text_.atlas().data());
+        // Storage only: the rows glyphs are written to (and the empty rows
+        // around them) are uploaded below, so the rest costs the driver nothing.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
         linearClampBoundTexture();
         // Sampled as white with the coverage as alpha.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        int a, b;
-        text_.takeDirtyRows(a, b);
-        return glyphTex_;
     }
     int y0, y1;
     if (text_.takeDirtyRows(y0, y1)) {
         glBindTexture(GL_TEXTURE_2D, glyphTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, n, y1 - y0, GL_RED, GL_UNSIGNED_BYTE,
-                        text_.atlas().data() + static_cast<size_t>(y0) * n);
+                        text_.atlas() + static_cast<size_t>(y0) * n);
     }
     return glyphTex_;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "engine/backend/sdl/font_locator.h"
 #include "engine/core/log.h"
@@ -72,7 +74,17 @@ bool noLineStart(char32_t c) {
 }
 }  // namespace
 
-TextEngine::TextEngine() : atlas_(static_cast<size_t>(AtlasSize) * AtlasSize, 0) {}
+namespace {
+uint8_t* zeroedAtlas() {
+    void* p = std::calloc(static_cast<size_t>(TextEngine::AtlasSize) * TextEngine::AtlasSize, 1);
+    if (!p) throw std::bad_alloc();
+    return static_cast<uint8_t*>(p);
+}
+}  // namespace
+
+void TextEngine::FreeBytes::operator()(uint8_t* p) const { std::free(p); }
+
+TextEngine::TextEngine() : atlas_(zeroedAtlas()) {}
 
 TextEngine::~TextEngine() {
     for (auto& f : faces_)
@@ -194,7 +206,7 @@ float TextEngine::measure(int face, int size, const std::string& utf8) {
 }
 
 void TextEngine::clearAtlas() {
-    std::fill(atlas_.begin(), atlas_.end(), 0);
+    atlas_.reset(zeroedAtlas());  // fresh untouched pages rather than writing zeros over all of it
     glyphs_.clear();
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
@@ -279,8 +291,10 @@ const Glyph* TextEngine::glyph(int face, int size, char32_t cp, int style) {
                 // The surface's first column is the pen position, or left of it for glyphs that overhang.
                 g.left = static_cast<float>(std::min(0, minx) + x0);
                 g.top = static_cast<float>(TTF_FontAscent(f) - y0);
-                if (dirtyY0_ >= dirtyY1_) dirtyY0_ = ay, dirtyY1_ = ay + h;
-                else dirtyY0_ = std::min(dirtyY0_, ay), dirtyY1_ = std::max(dirtyY1_, ay + h);
+                // With the empty row above and below, which filtering at the glyph's edge reads.
+                const int d0 = std::max(0, ay - 1), d1 = std::min(AtlasSize, ay + h + 1);
+                if (dirtyY0_ >= dirtyY1_) dirtyY0_ = d0, dirtyY1_ = d1;
+                else dirtyY0_ = std::min(dirtyY0_, d0), dirtyY1_ = std::max(dirtyY1_, d1);
             }
             SDL_UnlockSurface(argb);
             if (argb != s) SDL_FreeSurface(argb);

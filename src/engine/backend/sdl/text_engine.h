@@ -4,6 +4,7 @@
 // characters), alignment and best fit. Pure CPU; the renderer uploads the
 // atlas rows that changed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,7 +91,8 @@ public:
     int bestFit(const std::string& utf8, const TextStyle& style, float w, float h, int minSize, int maxSize);
 
     // ---- atlas ----
-    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // AtlasSize rows of AtlasSize coverage bytes.
+    const uint8_t* atlas() const { return atlas_.get(); }
     // Rows changed since the last call ([y0, y1)); false when none.
     bool takeDirtyRows(int& y0, int& y1);
     // Bumped when the atlas is cleared (all earlier glyph rectangles are void).
@@ -124,7 +126,12 @@ private:
     std::unordered_map<std::string, int> byName_;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, float> advances_;
-    std::vector<uint8_t> atlas_;
+    // Zeroed by calloc, whose fresh pages cost no memory until a glyph is
+    // written to them: a run fills a few hundred of the atlas's rows.
+    struct FreeBytes {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t[], FreeBytes> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     int dirtyY0_ = 0, dirtyY1_ = 0;
     bool full_ = false;
