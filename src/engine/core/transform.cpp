@@ -106,9 +106,12 @@ void Transform::markDirty() {
     // Only this transform's count moves: a descendant's count is the largest
     // along its chain (see changeCount). A dirty transform's descendants are all
     // dirty already (a matrix is only worked out after its parent's), so the
-    // walk stops at the first dirty one. A loop with its own stack: a deep
-    // hierarchy must not run out of the call stack.
+    // walk stops at the first dirty one, and a transform that is dirty itself
+    // has nothing to walk (an animator writing a chain of bones top down finds
+    // every bone below the first already marked). A loop with its own stack: a
+    // deep hierarchy must not run out of the call stack.
     changes_ = ++g_changeEpoch;
+    if (dirty_) return;
     thread_local std::vector<Transform*> stack;
     size_t base = stack.size();
     stack.push_back(this);
