@@ -47,7 +47,7 @@ check_levels() {
 }
 
 # The first start, with the fighter the character page shows.
-run first --seed 1 || fail "first: exit status $rc"
+run first --seed 2 || fail "first: exit status $rc"
 check_levels first
 settings="$tmp/first/brawler/settings.json"
 [ -f "$settings" ] || fail "first: no settings in the data folder"

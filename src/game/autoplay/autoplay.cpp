@@ -51,6 +51,7 @@ constexpr float HurtShare = 0.5f;     // below this share of full health a healt
 constexpr float ItemLook = 5.0f;      // weapons lying this close are picked up on the way
 constexpr float PropLook = 7.0f;      // props this close are broken on the way
 constexpr float BandFront = -0.4f, BandBack = -3.6f;
+constexpr float Flank = 1.9f;        // an enemy this close along x stands at the fighter's side
 constexpr float UnstickTime = 1.2f;  // a step back and one along the depth, when walking gets nowhere
 constexpr float DetourTime = 4.0f;   // how long it comes at a stuck enemy from the band's other side
 constexpr float TapGap = 1.0f;       // between two presses on the screens of the flow
@@ -414,6 +415,8 @@ void Autoplay::play() {
     SceneObject* unblockable = nullptr;
     float best = std::numeric_limits<float>::max();
     int close = 0;
+    // Enemies close on both sides: a block only stops what comes from the front.
+    bool onLeft = false, onRight = false;
     for (const auto& ref : EnemyManager::activeEnemies) {
         SceneObject* e = ref.get();
         if (!usableEnemy(e)) continue;
@@ -422,6 +425,7 @@ void Autoplay::play() {
         const float ax = std::abs(p.x - pos.x), az = std::abs(p.z - pos.z);
         const float d = ax + 2.f * az;
         if (ax < 2.5f && az < 1.0f) ++close;
+        if (ax < Flank && az < 0.9f && !lyingState(ai->enemyState)) (p.x < pos.x ? onRight : onLeft) = true;
         if (d < best) {
             best = d;
             target = e;
@@ -439,7 +443,15 @@ void Autoplay::play() {
     HealthSystem* hs = me->getComponent<HealthSystem>();
     const bool hurt = hs && hs->FullHp() > 0 && hs->CurrentHp < HurtShare * static_cast<float>(hs->FullHp());
 
-    if (unblockable && !busy) {
+    if (onLeft && onRight && !busy && (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::DEFEND) &&
+        now_ - jumpedAt_ > 1.0f && groundAt(pos + Vec3(facingRight ? -1.0f : 1.0f, 0, 0))) {
+        // Caught between two: up and a kick at the one in front (nobody
+        // starts a swing at a fighter in the air).
+        gapJump_ = false;
+        jump_ = true;
+        jumpedAt_ = now_;
+        (facingRight ? right_ : left_) = true;
+    } else if (unblockable && !busy) {
         // No block stops it: step away from it and across.
         const Vec3 s = unblockable->transform().position();
         (s.x < pos.x ? left_ : right_) = true;
