@@ -205,4 +205,21 @@ TEST_F(HelpKeys, ThePortraitHintNamesTheKeysInUse) {
     EXPECT_EQ(t->text(), "Arrows CHOOSE · ENTER / J FIGHT · ESC BACK");
 }
 
+// The help subscribed to the options before the input manager (it comes first
+// in the scene): the change reaches it while the manager still holds the old
+// keys, and the lines are written again at the end of the frame.
+TEST_F(HelpKeys, AHelpEnabledBeforeTheInputManagerCatchesUpInTheSameFrame) {
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+        {"name": "Help", "components": [{"type": "UIHelpKeys", "keyboardLine": "@/Help/Keys:Text",
+           "keyboardZh": "{punch} 出拳"}],
+         "children": [{"name": "Keys", "components": [{"type": "Text"}]}]},
+        {"template": "InputManager"}]})"));
+    w.step();
+    eng::Text* t = w.find("Keys")->getComponent<eng::Text>();
+    EXPECT_EQ(t->text(), "Z 出拳");
+    bind(D::Keyboard, A::Punch, KeyCode::Q);
+    w.step();
+    EXPECT_EQ(t->text(), "Q 出拳");
+}
+
 }  // namespace
