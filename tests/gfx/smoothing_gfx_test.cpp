@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/data/settings_store.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_quality.h"
 #include "gfx/gfx_fixture.h"
 
@@ -74,6 +75,28 @@ TEST_P(Smoothing, EachWayOfAntiAliasingLeavesFewerHardStepsAlongASlantedEdge) {
     bool reported = false;
     for (const std::string& e : w.errors()) reported |= e.find("AntiAliasing = 7") != std::string::npos;
     EXPECT_TRUE(reported);
+}
+
+TEST_P(Smoothing, ACameraWithNothingButItsClearIsNotSmoothed) {
+    // Only the camera: the screens made of canvases draw like this.
+    ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -5],
+       "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.2, 0.4, 0.6, 1]}]}]})"));
+    for (SmoothCase c : {SmoothCase{"multisampling", 1}, SmoothCase{"filter", 2}}) {
+        SCOPED_TRACE(c.name);
+        steps(c.setting);
+        EXPECT_EQ(renderer.stats().drawCalls, 0) << "no pass over an image with no edges";
+        for (Rgb p : {at(5, 5), at(W / 2, H / 2), at(W - 5, H - 5)}) {
+            EXPECT_NEAR(p.r, 51, 2);
+            EXPECT_NEAR(p.g, 102, 2);
+            EXPECT_NEAR(p.b, 153, 2);
+        }
+    }
+    // Something to draw: the filter's pass comes back.
+    auto* cube = eng::SceneObject::create("Cube");
+    cube->addComponent<eng::MeshRenderer>();
+    steps(2);
+    EXPECT_GE(renderer.stats().drawCalls, 2) << "the cube and the filter pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Smoothing, ::testing::Values(Target::Window, Target::Offscreen, Target::Gles),

@@ -776,9 +776,14 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
         effects = false;
     }
     // Smoothed edges: the camera draws into a frame of its own that is then
-    // resolved (multisampling) or filtered into where it would have drawn.
+    // resolved (multisampling) or filtered into where it would have drawn. A
+    // camera with nothing to draw but its clear (the screens made of canvases
+    // only) has no edges: it clears where it draws, without the extra frame
+    // and the pass over it.
     Target* dest = target;
-    if (Target* smooth = smoothingSource(cam)) target = smooth;
+    const bool drawsShapes = !world.meshRenderers().empty() || (blobShadows && !world.blobShadows().empty()) ||
+                             (particles && batches && batchCount > 0);
+    if (Target* smooth = drawsShapes ? smoothingSource(cam) : nullptr) target = smooth;
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
