@@ -75,10 +75,17 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
     SdlInput input;
     input.openControllers();
 
-    // The mixer owns the device from here on; without an output the game plays silently.
+    // The sound device is opened once the first frame is on the screen:
+    // finding an output can take a tenth of a second (the ALSA device scan
+    // waits for a thread of its own), and the picture need not wait for it.
+    // Until then voices play on the silent device; the mixer carries them on
+    // on the real one from where they are. The mixer owns the device.
     auto audio = std::make_unique<SdlAudioDevice>();
-    if (!audio->open(err)) Log::info("audio: " + err + "; playing without sound");
-    else rt.service<AudioMixer>().setDevice(std::move(audio));
+    auto openAudio = [&] {
+        std::string aerr;
+        if (!audio->open(aerr)) Log::info("audio: " + aerr + "; playing without sound");
+        else rt.service<AudioMixer>().setDevice(std::move(audio));
+    };
 
     SceneRenderer scene(*renderer);
     scene.setFontMetrics(metrics.get());
@@ -155,7 +162,10 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
         }
         renderer->endFrame();
         window.swap();
-        if (frames == 1) Log::info("window: first frame shown");  // start-up is measured up to this line
+        if (frames == 1) {
+            Log::info("window: first frame shown");  // start-up is measured up to this line
+            openAudio();
+        }
         if (o.maxFrames >= 0 && frames >= o.maxFrames) running = false;
         if (rt.quitRequested()) running = false;
     }
