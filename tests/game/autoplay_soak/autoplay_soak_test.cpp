@@ -4,6 +4,7 @@
 // is logged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ TEST(AutoplaySoak, Level1AgainAndAgainForHalfAnHourKeepsItsMemory) {
         complete += bot.levels().back().result == game::Autoplay::Result::LevelComplete;
         ++restarts;
         const long now = residentKb();
+        std::printf("soak: run %d %s after %.0f s of game time, resident %ld kB\n", restarts,
+                    game::Autoplay::resultName(bot.levels().back().result), played, now);
         if (restarts == WarmRestarts) warm = now;
         if (restarts > WarmRestarts) highest = std::max(highest, now);
         ASSERT_TRUE(w.errors().empty()) << "restart " << restarts << ": " << w.errors().front();
