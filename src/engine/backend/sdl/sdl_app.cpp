@@ -130,7 +130,7 @@ int runWindowed(Runtime& rt, const WindowOptions& o) {
                 }
                 if (k == SDLK_ESCAPE && rt.activeSceneIndex() == 0) running = false;
             }
-            input.handle(e, ww, wh, dw, dh);
+            if (o.liveInput) input.handle(e, ww, wh, dw, dh);
         }
         if (!running) break;
         // A minimised window has no pixels; keep the last size until it comes back.

@@ -29,6 +29,11 @@ struct WindowOptions {
     // Called before each frame with its index (from 0) and its frame time;
     // it may change the frame time (a replay runs the recorded ones).
     std::function<void(long frame, float& dt)> beforeFrame;
+    // Whether the window's own keys, pointer, pads and focus changes reach the
+    // game. A replay turns it off: its input is the kept run's, and a live
+    // event (another window taking the focus lets go of every key) would
+    // change what the run does.
+    bool liveInput = true;
 };
 
 // Returns the process exit code: 0 after a normal end, 1 when the window or
