@@ -384,6 +384,7 @@ int main(int argc, char** argv) {
     w.screenshotFile = o.screenshot;
     w.screenshotFrame = o.atFrame;
     if (o.framesGiven || !o.replay.empty()) w.maxFrames = o.frames;
+    w.liveInput = o.replay.empty();  // a replay's input is the kept run's alone
     w.beforeFrame = beforeFrame;
     if (o.autoplay)
         w.beforeFrame = [&](long frame, float& dt) {
