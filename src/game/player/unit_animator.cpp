@@ -118,6 +118,9 @@ void UnitAnimator::PlaySFX(const std::string& sfxName) {
 void UnitAnimator::CamShake(float intensity) {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) {
+        // Another camera shows the scene in the game camera's place (the
+        // level-up view, with the game held): there is nothing to shake.
+        if (!eng::Camera::allCameras().empty()) return;
         if (!reportedNoCamera_)
             eng::Log::error("UnitAnimator on '" + gameObject()->name() + "': CamShake: there is no main camera");
         reportedNoCamera_ = true;

@@ -7,6 +7,8 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/camera.h"
+#include "game/fx/cam_shake.h"
 #include "game/player/state_machine_functions.h"
 #include "player_fixture.h"
 
@@ -102,6 +104,38 @@ TEST_F(UnitAnimatorTest, AGraphicsObjectWithoutAParentReportsAndDoesNothing) {
     u->Ready();
     EXPECT_EQ(w.errors().size(), 2u);
 }
+
+// A shake event with the game camera away: with another camera showing the
+// scene in its place (the level-up view) nothing shakes and nothing is
+// wrong; with no camera at all the scene is broken, said once.
+struct ShakeCase {
+    const char* name;
+    bool mainCamera, otherCamera;
+    size_t errors;
+    friend void PrintTo(const ShakeCase& c, std::ostream* os) { *os << c.name; }
+};
+class ShakeWithoutTheGameCamera : public UnitAnimatorTest, public ::testing::WithParamInterface<ShakeCase> {};
+
+TEST_P(ShakeWithoutTheGameCamera, IsAnErrorOnlyWithNoCameraAtAll) {
+    const ShakeCase& c = GetParam();
+    eng::SceneObject* main = eng::SceneObject::create("Main Camera");
+    main->setTag("MainCamera");
+    main->addComponent<eng::Camera>();
+    main->addComponent<CamShake>();
+    if (!c.mainCamera) main->setActive(false);
+    if (c.otherCamera) eng::SceneObject::create("Camera")->addComponent<eng::Camera>();
+    Unit u = makeUnit("Enemy", false);
+    w.step();
+    u.ua->CamShake(0.5f);
+    u.ua->CamShake(0.5f);
+    EXPECT_EQ(w.errors().size(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShakeWithoutTheGameCamera,
+                         ::testing::Values(ShakeCase{"TheGameCamera", true, false, 0},
+                                           ShakeCase{"AnotherCameraInItsPlace", false, true, 0},
+                                           ShakeCase{"NoCameraAtAll", false, false, 1}),
+                         CaseName());
 
 // ---- the push --------------------------------------------------------------------------------
 
