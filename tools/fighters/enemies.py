@@ -2,7 +2,7 @@
 
 Each enemy plays differently: the Thug is quick and light, the Heavy blocks
 often and its uppercut knocks down, the Piper swings a pipe from further
-away (no further than the longest fists), and the Boss has three health
+away (yet from no further than every fighter's fists hit back), and the Boss has three health
 bars, shrugs hits off quickly and ends its chain with a ground slam: both
 fists held high for most of a second before they come down, so a fighter who
 sees it coming steps out of its reach (it cannot be blocked).
@@ -69,7 +69,7 @@ HEAVY = dict(
     # A round belly and a helmet: wide and heavy at a glance.
     extras=[("Spine", "Belly", "Sphere", (0, 0.1, 0.1), (0.72, 0.55, 0.55), "#5b1414", None),
             ("Head", "Helmet", "Sphere", (0, 0.26, -0.02), (0.42, 0.3, 0.42), "#9e9e9e", None)],
-    health=dict(MaxHp=24, HpNumber=2),
+    health=dict(MaxHp=22, HpNumber=2),
     ai=dict(walkSpeed=1.5, walkBackwardSpeed=1.0, attackInterval=1.5, defendChance=30, hitZRange=1.3,
             attackRangeDistance=1.4, closeRangeDistance=2.0, midRangeDistance=3.0, farRangeDistance=4.5,
             hitRecoveryTime=0.35, standUpTime=1.2, KnockdownTimeout=0.6, KnockdownUpForce=4.0,
@@ -90,7 +90,7 @@ PIPER = dict(
     extras=[("Hand_R", "Pipe", "Cylinder", (0, -0.05, 0.45), (0.07, 0.5, 0.07), "#b0bec5", (90, 0, 0))],
     health=dict(MaxHp=20, HpNumber=1),
     ai=dict(walkSpeed=1.9, walkBackwardSpeed=1.3, attackInterval=1.3, defendChance=15, hitZRange=1.2,
-            attackRangeDistance=1.45, closeRangeDistance=2.4, midRangeDistance=3.4, farRangeDistance=5.0,
+            attackRangeDistance=1.35, closeRangeDistance=2.4, midRangeDistance=3.4, farRangeDistance=5.0,
             hitRecoveryTime=0.4, standUpTime=1.0, KnockdownTimeout=0.8, KnockdownUpForce=5.0,
             KnockbackForce=4.0, zSpreadMultiplier=0.6, rotationSpeed=14),
     attacks=[attack("Attack1", "weaponSwing", 0.62, 0.45, 4, 0.9, 1.0, 1.2, "WeaponHitMetal"),
@@ -110,8 +110,8 @@ BOSS = dict(
             ("UpperArm_R", "Pad_R", "Sphere", (0, 0.02, 0), (0.36, 0.26, 0.36), "#ffd600", None),
             ("Head", "Crest", "Cube", (0, 0.5, -0.02), (0.08, 0.2, 0.46), "#c62828", None),
             ("Chest", "Belt", "Cube", (0, 0.05, 0.0), (0.9, 0.1, 0.52), "#ffd600", None)],
-    health=dict(MaxHp=36, HpNumber=3),
-    ai=dict(walkSpeed=1.6, walkBackwardSpeed=1.0, attackInterval=1.2, defendChance=20, hitZRange=1.4,
+    health=dict(MaxHp=32, HpNumber=3),
+    ai=dict(walkSpeed=1.6, walkBackwardSpeed=1.0, attackInterval=1.2, defendChance=20, hitZRange=1.2,
             attackRangeDistance=1.6, closeRangeDistance=2.2, midRangeDistance=3.2, farRangeDistance=5.0,
             hitRecoveryTime=0.25, standUpTime=1.0, KnockdownTimeout=0.3, KnockdownUpForce=3.0,
             KnockbackForce=2.0, zSpreadMultiplier=0.6, rotationSpeed=8, randomizeValues=False,
@@ -119,8 +119,9 @@ BOSS = dict(
     attacks=[attack("Attack1", "jab", 0.5, 0.42, 4, 1.1, 0.95, 1.8, "PunchHit2"),
              attack("Attack2", "hook", 0.6, 0.45, 5, 1.2, 1.0, 1.8, "PunchHit"),
              # The slam: both fists raised and held, then down to the ground, felt
-             # 1.5 m in front of the boss and 0.9 m behind.
-             attack("Slam", "groundSlam", 1.5, 0.62, 9, 2.4, 0.3, 0.6, "EnemyGroundPunchHit",
+             # 1.5 m in front of the boss and 0.9 m behind; the hit comes 1.1 s
+             # after the fists start to rise.
+             attack("Slam", "groundSlam", 1.6, 0.7, 9, 2.4, 0.3, 0.6, "EnemyGroundPunchHit",
                     knockDown=True, slowMotionEffect=True, DefenceOverride=True, shake=0.5)],
 )
 

@@ -29,18 +29,20 @@ BRAWLER = dict(
                 hitVoiceSFX="HitVoice", knockdownVoiceSFX="KnockDownVoice", DeathVoiceSFX="DeathVoice",
                 defenceHitSFX="DefendHit"),
     health=dict(MaxHp=30, HpNumber=1),
+    # The longest reach of the three: its long straight punches and kicks
+    # land from where the Piper swings its pipe and keep a crowd at arm's length.
     punches=[
-        dict(trigger="Punch1", clip="jab", duration=0.34, hit=0.4, damage=2, size=0.8, distance=0.75,
+        dict(trigger="Punch1", clip="jab", duration=0.34, hit=0.4, damage=2, size=0.9, distance=1.0,
              height=1.35, sfx="PunchHit", reset=0.35),
-        dict(trigger="Punch2", clip="cross", duration=0.36, hit=0.42, damage=3, size=0.8, distance=0.8,
+        dict(trigger="Punch2", clip="cross", duration=0.36, hit=0.42, damage=3, size=0.9, distance=1.05,
              height=1.35, sfx="PunchHit2", reset=0.35),
-        dict(trigger="Punch3", clip="uppercut", duration=0.6, hit=0.45, damage=5, size=0.9, distance=0.85,
+        dict(trigger="Punch3", clip="uppercut", duration=0.6, hit=0.45, damage=5, size=1.0, distance=1.1,
              height=1.4, sfx="KickHit", reset=0.4, knockDown=True, step=0.3),
     ],
     kicks=[
-        dict(trigger="Kick1", clip="frontKick", duration=0.48, hit=0.42, damage=4, size=0.9, distance=0.95,
+        dict(trigger="Kick1", clip="frontKick", duration=0.48, hit=0.42, damage=4, size=1.0, distance=1.1,
              height=0.9, sfx="KickHit", reset=0.4, step=0.15),
-        dict(trigger="Kick2", clip="roundhouse", duration=0.62, hit=0.45, damage=6, size=1.0, distance=0.95,
+        dict(trigger="Kick2", clip="roundhouse", duration=0.62, hit=0.45, damage=7, size=1.1, distance=1.1,
              height=1.25, sfx="KickHit", reset=0.4, knockDown=True),
     ],
     jumpKick=dict(trigger="JumpKick", damage=4, size=1.0, distance=0.8, height=0.9, sfx="JumpKickHit",

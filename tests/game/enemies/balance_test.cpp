@@ -1,133 +1,61 @@
-// The three fighters measured in play against every enemy type: each fighter
-// walks up to a standing enemy (which still blocks and falls) and attacks
-// with one chain until it is beaten; each enemy in turn attacks a fighter
-// that only takes it. The table shows what each fighter is good at, and the
-// checks hold each fighter to its strength.
-#include <cmath>
+// The three fighters measured in play against every enemy type (see
+// balance_measure.h). The checks hold each fighter to its strength and keep
+// the enemies answerable: the Striker deals the most damage per second, the
+// Bruiser has the most health and beats the heavy enemies faster than the
+// Brawler, and the Brawler's fists reach the furthest; no Heavy or Boss fight
+// drags on; the Piper swings from no further than every fighter's fists hit
+// back; the Boss's slam gives a fighter time to get out of its way.
 #include <cstdio>
-#include <map>
 
-#include "enemy_fixture.h"
-#include "engine/core/random.h"
-#include "game/core/input_manager.h"
+#include "balance_measure.h"
 
 namespace enemytest {
 namespace {
 
-using namespace game;
-
-const char* const Fighters[] = {"Brawler", "Striker", "Bruiser"};
-const char* const Enemies[] = {"Thug", "Piper", "Heavy", "Boss"};
-
-struct Outcome {
-    float seconds = 0;  // to beat the enemy (or the time limit)
-    float dps = 0;      // damage dealt per second
-    bool beaten = false;
-};
-
-// One pairing in a world of its own.
-class Balance : public Strip {
-public:
-    void TestBody() override {}
-    using Strip::fighter;
-    ~Balance() override { TearDown(); }
-    // Fighter `f` beats enemy `e` with punches or kicks.
-    Outcome attackRun(const std::string& f, const std::string& e, INPUTACTION chain, uint64_t seed) {
-        fighterTemplate = "Characters/" + f;
-        load(enemy("E", -1.2f, -1.2f, R"("sightDistance": 0)", "Enemies/" + e), 0.0f, -1.2f);
-        eng::Random::seed(seed);
-        EnemyAI* en = ai("E");
-        HealthSystem* hp = health("E");
-        const int full = hp->FullHp();
-        const float start = now(), limit = 120.f;
-        int frame = 0;
-        while (!en->isDead && now() - start < limit) {
-            const eng::Vec3 me = fighter->transform().position(), it = en->transform().position();
-            const float dx = it.x - me.x, dz = it.z - me.z;
-            eng::Vec2 dir(0, 0);
-            if (std::abs(dx) > 1.0f) dir.x = dx < 0 ? 1.f : -1.f;  // screen right is -X
-            if (std::abs(dz) > 0.25f) dir.y = dz < 0 ? 1.f : -1.f;  // stick up is -Z
-            InputManager::InputEvent(dir);
-            if (dir == eng::Vec2(0, 0) && ++frame % 4 == 0) InputManager::CombatInputEvent(chain);
-            w.step();
-        }
-        Outcome o;
-        o.seconds = now() - start;
-        o.beaten = en->isDead;
-        o.dps = static_cast<float>(full - hp->CurrentHp) / o.seconds;
-        return o;
-    }
-    // Enemy `e`'s damage per second on fighter `f`, who stands and takes it for 30 s.
-    float enemyDps(const std::string& f, const std::string& e) {
-        fighterTemplate = "Characters/" + f;
-        load(enemy("E", -1.2f, -1.2f, "", "Enemies/" + e), 0.0f, -1.2f);
-        HealthSystem* hp = fighter->getComponent<HealthSystem>();
-        hp->MaxHp = hp->CurrentHp = 100000;
-        const float start = now();
-        w.stepSeconds(30.f);
-        return static_cast<float>(100000 - hp->CurrentHp) / (now() - start);
-    }
-};
+// A fighter's best chain beats a Heavy within this, and a Boss within this.
+constexpr float HeavyFightSeconds = 14.f;
+constexpr float BossFightSeconds = 28.f;
+// The slam's wind-up, at least; and the reaction time a fighter is given.
+constexpr float SlamWindUpSeconds = 0.8f;
+constexpr float ReactionSeconds = 0.35f;
 
 TEST(FighterBalance, EachFighterHasAClearStrength) {
-    std::map<std::string, std::map<std::string, Outcome>> best;
-    std::map<std::string, int> fighterHp;
-    std::string table = "| fighter | chain | Thug | Piper | Heavy | Boss |\n|---|---|---|---|---|---|\n";
-    for (const char* f : Fighters) {
-        for (INPUTACTION chain : {INPUTACTION::PUNCH, INPUTACTION::KICK}) {
-            std::string row = std::string("| ") + f + " | " + (chain == INPUTACTION::PUNCH ? "punches" : "kicks");
-            for (const char* e : Enemies) {
-                // Blocks are random: three fights, their times and damage added up.
-                Outcome o;
-                float dealt = 0;
-                o.beaten = true;
-                for (uint64_t seed : {1u, 2u, 3u}) {
-                    Balance run;
-                    const Outcome one = run.attackRun(f, e, chain, seed);
-                    if (!fighterHp.count(f)) fighterHp[f] = run.fighter->getComponent<HealthSystem>()->FullHp();
-                    o.seconds += one.seconds / 3;
-                    dealt += one.dps * one.seconds;
-                    o.beaten = o.beaten && one.beaten;
-                }
-                o.dps = dealt / (3 * o.seconds);
-                char cell[64];
-                std::snprintf(cell, sizeof cell, " | %.1f s, %.1f dps%s", o.seconds, o.dps, o.beaten ? "" : " (not beaten)");
-                row += cell;
-                EXPECT_TRUE(o.beaten) << f << " never beat the " << e;
-                Outcome& b = best[f][e];
-                if (o.dps > b.dps) b = o;
-            }
-            table += row + " |\n";
-        }
+    const BalanceTable t = measureBalance(ReactionSeconds);
+    std::printf("%s", t.text.c_str());
+    for (const char* f : BalanceFighters)
+        for (const char* e : BalanceEnemies) EXPECT_TRUE(t.best.at(f).at(e).beaten) << f << " never beat the " << e;
+    // The Striker: the most damage per second against every enemy, the least health.
+    for (const char* e : BalanceEnemies) {
+        EXPECT_GT(t.best.at("Striker").at(e).dps, t.best.at("Brawler").at(e).dps) << e;
+        EXPECT_GT(t.best.at("Striker").at(e).dps, t.best.at("Bruiser").at(e).dps) << e;
     }
-    table += "\n| enemy's dps on | Thug | Piper | Heavy | Boss |\n|---|---|---|---|---|\n";
-    std::map<std::string, std::map<std::string, float>> taken;
-    for (const char* f : Fighters) {
-        std::string row = std::string("| ") + f + " (" + std::to_string(fighterHp[f]) + " hp)";
-        for (const char* e : Enemies) {
-            Balance run;
-            const float d = run.enemyDps(f, e);
-            taken[f][e] = d;
-            char cell[64];
-            std::snprintf(cell, sizeof cell, " | %.2f dps, %.0f s", d, d > 0 ? fighterHp[f] / d : 0.f);
-            row += cell;
-        }
-        table += row + " |\n";
+    // The Bruiser: the most health, and its heavy hits beat the heavy enemies faster than the Brawler's.
+    for (const char* e : {"Heavy", "Boss"}) EXPECT_GT(t.best.at("Bruiser").at(e).dps, t.best.at("Brawler").at(e).dps) << e;
+    EXPECT_GT(t.fighterHp.at("Bruiser"), t.fighterHp.at("Brawler"));
+    EXPECT_GT(t.fighterHp.at("Brawler"), t.fighterHp.at("Striker"));
+    // The Brawler: its fists reach the furthest.
+    EXPECT_GT(t.reach.at("Brawler").at("punches"), t.reach.at("Striker").at("punches"));
+    EXPECT_GT(t.reach.at("Brawler").at("punches"), t.reach.at("Bruiser").at("punches"));
+    // No heavy fight drags on.
+    for (const char* f : BalanceFighters) {
+        EXPECT_LT(t.best.at(f).at("Heavy").seconds, HeavyFightSeconds) << f;
+        EXPECT_LT(t.best.at(f).at("Boss").seconds, BossFightSeconds) << f;
     }
-    std::printf("%s", table.c_str());
-    // The Striker deals the most damage per second against every enemy and
-    // has the least health; the Bruiser has the most, and its heavy hits beat
-    // the heavy enemies faster than the Brawler's.
-    for (const char* e : Enemies) {
-        EXPECT_GT(best["Striker"][e].dps, best["Brawler"][e].dps) << e;
-        EXPECT_GT(best["Striker"][e].dps, best["Bruiser"][e].dps) << e;
-    }
-    for (const char* e : {"Heavy", "Boss"}) EXPECT_GT(best["Bruiser"][e].dps, best["Brawler"][e].dps) << e;
-    EXPECT_GT(fighterHp["Bruiser"], fighterHp["Brawler"]);
-    EXPECT_GT(fighterHp["Brawler"], fighterHp["Striker"]);
-    // Every enemy hurts the fighter that stands still (its attacks reach).
-    for (const char* f : Fighters)
-        for (const char* e : Enemies) EXPECT_GT(taken[f][e], 0.5f) << e << " on the " << f;
+    // Every enemy hurts the fighter that stands still (its attacks reach), and
+    // none reaches further than the fighters can hit back from: the pipe no
+    // further than the Brawler's fists or any fighter's longest chain.
+    for (const char* f : BalanceFighters)
+        for (const char* e : BalanceEnemies) EXPECT_GT(t.taken.at(f).at(e), 0.5f) << e << " on the " << f;
+    for (const char* e : BalanceEnemies)
+        for (float r : t.enemyReach.at(e)) EXPECT_GT(r, 0.f) << e << " has an attack that never lands";
+    for (const char* f : BalanceFighters)
+        EXPECT_LE(t.enemySwingGap.at("Piper"), t.reach.at(f).at("punches")) << "the Piper swings from out of the " << f << "'s reach";
+    // The slam: a wind-up a fighter can see, and a way out for one who reacts:
+    // every fighter gets away by stepping back, the two lighter ones also aside.
+    EXPECT_TRUE(t.slamHitsWhoStays);
+    EXPECT_GE(t.slamWindUp, SlamWindUpSeconds);
+    for (const char* f : BalanceFighters) EXPECT_TRUE(t.slam.at(f).back) << f;
+    for (const char* f : {"Brawler", "Striker"}) EXPECT_TRUE(t.slam.at(f).aside) << f;
 }
 
 }  // namespace
