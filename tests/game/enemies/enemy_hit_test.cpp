@@ -176,6 +176,30 @@ TEST_F(Strip, TheKnockDownLaunchesLandsLiesAndStandsUp) {
     EXPECT_NEAR(now() - up, 0.6f, 0.05f);
 }
 
+// An enemy knocked down and held up in the air at the top of its rise (here
+// its body loses gravity and stays put, as on a ledge it caught) is treated as
+// landed after KnockdownMaxAirTime, lies and stands up: it is not out of
+// reach in its knock-down for good.
+TEST_F(Strip, AKnockDownHeldUpInTheAirEndsAfterItsLongestFlight) {
+    load(enemy("E", -1.0f, -1.0f, R"("sightDistance": 0, "KnockdownTimeout": 0.5, "standUpTime": 0.6)"));
+    EnemyAI* e = ai("E");
+    DamageObject d = attack(1);
+    d.knockDown = true;
+    e->Hit(d);
+    auto* body = e->getComponent<eng::Rigidbody>();
+    ASSERT_TRUE(w.stepUntil([&] { return e->transform().position().y > 0.3f; }, 1.0f)) << "launched";
+    body->setUseGravity(false);
+    const float held = now();
+    for (int i = 0; i < 60 * 2; ++i) {
+        body->setVelocity({0, 0, 0});
+        w.step();
+    }
+    EXPECT_EQ(e->enemyState, UNITSTATE::KNOCKDOWN) << "still in its flight after 2 s";
+    ASSERT_TRUE(w.stepUntil([&] { return e->enemyState == UNITSTATE::KNOCKDOWNGROUNDED; }, 2.0f));
+    EXPECT_LT(now() - held, EnemyAI::KnockdownMaxAirTime + 0.1f);
+    ASSERT_TRUE(w.stepUntil([&] { return e->enemyState == UNITSTATE::IDLE; }, 4.0f)) << "stood up";
+}
+
 TEST_F(Strip, APlainHitOnAWaitingEnemyMakesItEngage) {
     load(enemy("A", -3.0f) + ", " + enemy("B", -4.0f) + ", " + enemy("C", -5.0f));
     EnemyManager::getActiveEnemies();
