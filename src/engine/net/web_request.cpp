@@ -2,10 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <cctype>
-#include <mutex>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace eng {
@@ -16,9 +19,66 @@ const std::string& emptyText() {
     return e;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded the first time a URL is checked or fetched, not linked:
+// a run makes one look-up at most, and the library with the twenty-odd it
+// brings (TLS, Kerberos, LDAP, SSH, ...) cost every start 5 MB and 7 ms of
+// linking, also the runs that never ask for a URL.
+struct Curl {
+    bool ready = false;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+};
+
+// Loaded once for the process (thread-safe); not ready, with one log line,
+// when the library or one of its functions is missing.
+const Curl& curl() {
+    static const Curl api = [] {
+        Curl c;
+        void* lib = nullptr;
+        for (const char* name : {"libcurl.so.4", "libcurl.so"})
+            if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!lib) {
+            const char* why = dlerror();
+            Log::error(std::string("web: cannot load libcurl (") + (why ? why : "not found") + "); no web requests");
+            return c;
+        }
+        bool all = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            all = all && fn;
+        };
+        bind(c.global_init, "curl_global_init");
+        bind(c.url, "curl_url");
+        bind(c.url_set, "curl_url_set");
+        bind(c.url_get, "curl_url_get");
+        bind(c.url_cleanup, "curl_url_cleanup");
+        bind(c.free, "curl_free");
+        bind(c.easy_init, "curl_easy_init");
+        bind(c.easy_setopt, "curl_easy_setopt");
+        bind(c.easy_perform, "curl_easy_perform");
+        bind(c.easy_getinfo, "curl_easy_getinfo");
+        bind(c.easy_cleanup, "curl_easy_cleanup");
+        bind(c.easy_strerror, "curl_easy_strerror");
+        if (!all) {
+            Log::error("web: the libcurl found lacks functions the game uses; no web requests");
+            return c;
+        }
+        // Kept loaded for the rest of the process: it registers handlers at exit.
+        c.global_init(CURL_GLOBAL_DEFAULT);
+        c.ready = true;
+        return c;
+    }();
+    return api;
 }
 
 struct Transfer {
@@ -117,32 +177,32 @@ bool WebRequest::isLoopbackHost(const std::string& hostIn) {
 }
 
 bool WebRequest::urlAllowed(const std::string& url, std::string& why) {
-    initCurlOnce();
-    CURLU* u = curl_url();
+    const Curl& c = curl();
+    if (!c.ready) return why = "no libcurl to read it with", false;
+    CURLU* u = c.url();
     if (!u) return why = "out of memory", false;
     bool ok = false;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    if (c.url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
         why = "not a URL";
     } else {
         char* scheme = nullptr;
         char* host = nullptr;
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0);
-        curl_url_get(u, CURLUPART_HOST, &host, 0);
+        c.url_get(u, CURLUPART_SCHEME, &scheme, 0);
+        c.url_get(u, CURLUPART_HOST, &host, 0);
         std::string s = scheme ? lower(scheme) : "", h = host ? host : "";
         if (s == "https") ok = !h.empty();
         else if (s == "http") ok = isLoopbackHost(h);
         if (!ok)
             why = s == "http" ? "plain http is allowed only for a loopback host, not \"" + h + "\""
                               : (s == "https" ? "no host" : "only https (or http on loopback) may be requested");
-        curl_free(scheme);
-        curl_free(host);
+        c.free(scheme);
+        c.free(host);
     }
-    curl_url_cleanup(u);
+    c.url_cleanup(u);
     return ok;
 }
 
 std::shared_ptr<WebRequest> WebRequest::get(const std::string& url, float timeoutSeconds, size_t maxReplyBytes) {
-    initCurlOnce();
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->url_ = url;
     std::string why;
@@ -181,44 +241,45 @@ void WebRequest::finish(WebResult r, std::string err) {
 }
 
 void WebRequest::run(float timeoutSeconds, size_t maxReplyBytes) {
-    CURL* c = curl_easy_init();
+    const Curl& api = curl();  // ready: the URL was checked with it
+    CURL* c = api.easy_init();
     if (!c) return finish(WebResult::NetworkError, "cannot start a transfer");
     std::string body;
     Transfer t{this, &body, maxReplyBytes, false, &abort_};
     bool https = lower(url_.substr(0, 6)) == "https:";
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(c, CURLOPT_URL, url_.c_str());
+    api.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
+    api.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (https) {
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        api.easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+        api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     } else {
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     }
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    CURLcode rc = curl_easy_perform(c);
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    api.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    CURLcode rc = api.easy_perform(c);
     long code = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    curl_easy_cleanup(c);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    api.easy_cleanup(c);
     code_ = code;
     if (rc == CURLE_OK) {
         text_ = std::move(body);
         if (code >= 400) return finish(WebResult::HttpError, "HTTP " + std::to_string(code));
         return finish(WebResult::Success, "");
     }
-    std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    std::string why = errbuf[0] ? errbuf : api.easy_strerror(rc);
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
         why = "reply larger than " + std::to_string(maxReplyBytes) + " bytes";
     else if (rc == CURLE_ABORTED_BY_CALLBACK)

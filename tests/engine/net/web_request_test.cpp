@@ -1,5 +1,8 @@
 // Web requests against servers on loopback started by the tests.
 #include <gtest/gtest.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "engine/net/web_request.h"
 #include "support/loopback_server.h"
@@ -131,3 +134,25 @@ TEST(WebRequestRules, DroppingARunningRequestEndsItPromptly) {
 }
 
 }  // namespace
+
+namespace {
+bool curlMapped() {
+    bool found = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "libcurl")) *static_cast<bool*>(out) = true;
+            return 0;
+        },
+        &found);
+    return found;
+}
+}  // namespace
+
+// The library is not linked: a run that asks for no URL never maps it.
+TEST(WebRequestLibrary, IsLoadedByTheFirstUrlCheck) {
+    if (curlMapped()) GTEST_SKIP() << "an earlier test in this process loaded it (run the cases one per process, as ctest does)";
+    std::string why;
+    EXPECT_TRUE(WebRequest::urlAllowed("https://example.invalid/getIp", why)) << why;
+    EXPECT_TRUE(curlMapped());
+    EXPECT_FALSE(WebRequest::urlAllowed("http://example.invalid/getIp", why)) << "still checked the same way once loaded";
+}
