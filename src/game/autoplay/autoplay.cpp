@@ -48,6 +48,7 @@ constexpr float HomeZ = -1.9f;        // the depth kept while walking on
 constexpr float SwingX = 2.4f;        // an enemy attacking this close (and in line) is blocked
 constexpr float SwingZ = 0.75f;
 constexpr float HurtShare = 0.5f;     // below this share of full health a health pickup is worth a walk
+constexpr float HealthLook = 14.0f;   // a health pickup this close is worth a walk when hurt
 constexpr float ItemLook = 5.0f;      // weapons lying this close are picked up on the way
 constexpr float PropLook = 7.0f;      // props this close are broken on the way
 constexpr float BandFront = -0.4f, BandBack = -3.6f;
@@ -330,6 +331,14 @@ void Autoplay::pursue(const Vec3& item) {
     }
 }
 
+const Vec3* Autoplay::nearestHealth(const Vec3& pos) const {
+    // Worth the walk only when near (else play on, and pass it later).
+    const Vec3* h = nullptr;
+    for (const Vec3& c : health_)
+        if (std::abs(c.x - pos.x) < HealthLook && (!h || std::abs(c.x - pos.x) < std::abs(h->x - pos.x))) h = &c;
+    return h;
+}
+
 bool Autoplay::skipped(const Vec3& p) const {
     for (const Vec3& k : skipped_)
         if (glm::distance(k, p) < 0.05f) return true;
@@ -469,15 +478,9 @@ void Autoplay::play() {
             // A block only stops what comes from the front: turn to face it.
             (swinger->transform().position().x < pos.x ? right_ : left_) = true;
         }
-    } else if (!busy && hurt && !health_.empty() && close == 0) {
-        const Vec3* h = &health_.front();
-        for (const Vec3& c : health_)
-            if (std::abs(c.x - pos.x) < std::abs(h->x - pos.x)) h = &c;
-        if (std::abs(h->x - pos.x) < 14.f) {
-            walkTo(pos, *h, 0.2f, 0.2f);
-            pursue(*h);
-        }
-        else if (target) fight(me, target);
+    } else if (const Vec3* h = nearestHealth(pos); !busy && hurt && h && close == 0) {
+        walkTo(pos, *h, 0.2f, 0.2f);
+        pursue(*h);
     } else if (!busy && !combat->currentWeapon && !weapons_.empty() && close == 0 &&
                [&] {
                    for (const Vec3& w : weapons_)

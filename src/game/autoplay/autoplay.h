@@ -101,6 +101,7 @@ private:
     static bool groundAt(const eng::Vec3& p, float radius = 0.25f);
     void pursue(const eng::Vec3& item);
     bool skipped(const eng::Vec3& p) const;
+    const eng::Vec3* nearestHealth(const eng::Vec3& pos) const;
 
     std::vector<LevelScore> levels_;
     std::string scene_;

@@ -10,7 +10,9 @@
 #include "engine/data/resources.h"
 #include "engine/input/input_feed.h"
 #include "game/autoplay/autoplay.h"
+#include "engine/core/scene_object.h"
 #include "game/core/global_player_data.h"
+#include "game/core/health_system.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "support/test_world.h"
 
@@ -152,6 +154,44 @@ TEST(AutoplaySummary, PlayIsNotOverUntilTheLevelEnds) {
     EXPECT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels().back().result, Autoplay::Result::GameOver);
     bot.releaseAll();
+}
+
+
+// Badly hurt with the nearest health pickup far ahead and nobody in play,
+// the bot walks on (it used to stand still for good: the pickup was too far
+// to go for and there was no enemy to fight instead).
+TEST(AutoplayWalksOn, HurtWithTheHealthFarAheadAndNobodyInPlay) {
+    test::TestWorld w(1);
+    ASSERT_TRUE(w.loadScene("Level1"));
+    w.step(2);
+    // Wave one's enemies are beaten through their health.
+    for (int frame = 0; frame < 600; ++frame) {
+        int standing = 0;
+        for (eng::SceneObject* e : eng::SceneObject::findObjectsWithTag("Enemy"))
+            if (e->activeInHierarchy() && !e->markedForDestroy())
+                if (auto* h = e->getComponent<game::HealthSystem>(); h && h->CurrentHp > 0) {
+                    h->SubstractHealth(h->CurrentHp);
+                    ++standing;
+                }
+        w.step();
+        if (standing == 0 && frame > 120) break;
+    }
+    eng::SceneObject* fighter = eng::SceneObject::findWithTag("Player");
+    ASSERT_NE(fighter, nullptr);
+    auto* health = fighter->getComponent<game::HealthSystem>();
+    ASSERT_NE(health, nullptr);
+    health->SubstractHealth(health->CurrentHp - 1);
+    ASSERT_EQ(health->CurrentHp, 1);
+    ASSERT_NE(w.find("/Level/Props/Health"), nullptr) << "Level1's health pickup, far along the street";
+    const float startX = fighter->transform().position().x;
+    Autoplay bot;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+    }
+    bot.releaseAll();
+    EXPECT_LT(fighter->transform().position().x, startX - 3.f) << "it walked on toward the next wave (screen right is -x)";
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
 }
 
 }  // namespace
