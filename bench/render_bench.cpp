@@ -138,6 +138,8 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
         state.counters["cpu_ms_all_threads"] = times.empty() ? 0 : cpuMs / static_cast<double>(times.size());
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshInstances;
+        state.counters["triangles"] = renderer.stats().meshTriangles;
+        state.counters["triangles"] = renderer.stats().meshTriangles;
         state.counters["particles"] = renderer.stats().particles;
         // Share of the frames that drew the sun's shadow map anew (the rest kept it).
         state.counters["shadow_redraws"] =

@@ -672,6 +672,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         prog->use();
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
+        stats_.meshTriangles += static_cast<int>(gm.indexCount / 3 * static_cast<GLsizei>(j - i));
         i = j;
     }
     glDepthMask(GL_TRUE);

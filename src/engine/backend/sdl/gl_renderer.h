@@ -68,6 +68,7 @@ enum class AntiAliasing : int { Off = 0, Multisample = 1, Filter = 2 };
 struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
+    int meshTriangles = 0;     // triangles of the meshes drawn by the cameras (not the shadow map)
     int particles = 0;
     int uiQuads = 0;
     int effectPasses = 0;

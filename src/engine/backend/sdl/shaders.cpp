@@ -263,9 +263,11 @@ void main() { fragColor = texture(_MainTex, vUV); }
 )";
 
 // Edge smoothing after the frame is drawn: where the luma of the four
-// diagonal neighbours changes, two to four samples are taken along the edge
-// (its direction from the luma gradient) and averaged; the wider average is
-// kept only when it stays inside the neighbourhood's luma range.
+// diagonal neighbours changes, two filtered samples are taken along the edge
+// (its direction from the luma gradient) and averaged. Software rasterisers
+// run both sides of a branch for every pixel, so each sample is paid
+// everywhere: two along the edge, not four (a wider second average softened
+// long shallow edges a little more but cost half the pass again).
 const char* const fxaaFS = R"(
 in highp vec2 vUV;
 uniform sampler2D _MainTex;
@@ -289,11 +291,8 @@ void main() {
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
     float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(_MainTex, vUV + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(_MainTex, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, vUV - dir * 0.5).rgb + texture(_MainTex, vUV + dir * 0.5).rgb);
-    float lB = luma(b);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    fragColor = vec4(0.5 * (texture(_MainTex, vUV - dir * (1.0 / 6.0)).rgb +
+                            texture(_MainTex, vUV + dir * (1.0 / 6.0)).rgb), 1.0);
 }
 )";
 
