@@ -105,9 +105,10 @@ AD = ["sdk: ChaPing()", "sdk: ShowBanner()"]
 # Where each level pauses and resumes (replay frames), how long its run is, and
 # the frames between which the end of play comes. The fighter is beaten some
 # time after the pause (how long he lasts is the fight's business); the enemies
-# of "Win" fall in the level's first frames, and LevelComplete shows 3 s of game
-# time later (1 s, then a 2 s fade), plus the second spent paused.
-PLAN = {"Die": (300, 420, 1500, (423, 1500)), "Win": (110, 170, 600, (268, 280))}
+# of "Win" fall in the level's first frames, and LevelComplete shows 4.5 s of
+# game time later (the level's 2.5 s of victory pose, then a 2 s fade), plus the
+# second spent paused.
+PLAN = {"Die": (300, 420, 1500, (423, 1500)), "Win": (110, 170, 600, (358, 370))}
 
 for level, (pause_at, resume_at, end, (before_end, after_end)) in PLAN.items():
     data = make_data(level)

@@ -1,6 +1,7 @@
 #include "game/enemies/enemy_wave_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/layers.h"
@@ -29,6 +30,7 @@ void EnemyWaveSystem::describe(eng::ClassInfo<EnemyWaveSystem>& c) {
         .field("currentWave", &EnemyWaveSystem::currentWave)
         .field("activateSlowMotionOnLastHit", &EnemyWaveSystem::activateSlowMotionOnLastHit)
         .field("effectDuration", &EnemyWaveSystem::effectDuration)
+        .field("victoryPoseTime", &EnemyWaveSystem::victoryPoseTime)
         .field("loadNewLevel", &EnemyWaveSystem::loadNewLevel)
         .field("levelName", &EnemyWaveSystem::levelName)
         .operation("StartNewWave", &EnemyWaveSystem::StartNewWave)
@@ -290,7 +292,13 @@ eng::Routine EnemyWaveSystem::LevelComplete() {
     // The fighters strike their victory poses while the level fades out.
     for (eng::SceneObject* p : eng::SceneObject::findObjectsWithTag("Player"))
         if (auto* c = p->getComponent<PlayerCombat>()) c->Victory();
-    co_await eng::WaitForSeconds(1.0f);
+    float pose = victoryPoseTime;
+    if (!std::isfinite(pose) || pose < 0) {
+        eng::Log::error("EnemyWaveSystem: victoryPoseTime " + std::to_string(pose) + " is not a length of time; " +
+                        std::to_string(DefaultVictoryPoseTime) + " s is used");
+        pose = DefaultVictoryPoseTime;
+    }
+    co_await eng::WaitForSeconds(pose);
     if (UIManagerBase* ui = UI.get()) {
         ui->FadeOut(2.0f, 0);
         co_await eng::WaitForSeconds(2.0f);

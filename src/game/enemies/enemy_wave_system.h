@@ -33,6 +33,9 @@ public:
     int32_t currentWave = 0;
     bool activateSlowMotionOnLastHit = false;
     float effectDuration = 1.5f;
+    // Seconds the fighters' victory pose is shown in full before the level fades out.
+    float victoryPoseTime = DefaultVictoryPoseTime;
+    static constexpr float DefaultVictoryPoseTime = 2.5f;
     bool loadNewLevel = false;
     std::string levelName;
     eng::Ref<UIManagerBase> UI;

@@ -154,23 +154,61 @@ TEST_F(Waves, ABossOnlyWaveEndsWithItsBossAndTheLevelCompletes) {
     EXPECT_TRUE(active("Boss"));
     defeat("Boss");
     EXPECT_EQ(ws->currentWave, 2);
-    // The fighter strikes his victory pose at once, then 1 s, a 2 s fade, and
-    // he goes and the end screen shows alone.
+    // The fighter strikes his victory pose at once, holds it in full view for
+    // the pose time (2.5 s unless the data says otherwise), then a 2 s fade,
+    // and he goes and the end screen shows alone.
     w.stepSeconds(0.1f);
     ASSERT_NE(fighter->getComponent<PlayerCombat>(), nullptr);
     EXPECT_TRUE(fighter->getComponent<PlayerCombat>()->victorious);
-    w.stepSeconds(2.8f);
+    w.stepSeconds(2.3f);
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"), 0) << "the pose is still in full view";
+    w.stepSeconds(0.2f);
+    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"), 1);
+    w.stepSeconds(1.8f);
     EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 0);
     w.stepSeconds(0.3f);
-    EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"), 1);
     EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 1);
     EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
 }
 
+// How long the victory pose is shown before the fade comes from the wave
+// system's data; a value that is no length of time is reported and the
+// default used instead.
+struct PoseCase {
+    const char* name;
+    const char* field;   // the data's victoryPoseTime, "" for none
+    float fadeAfter;     // seconds from the last defeat to the fade
+    bool reported;
+};
+
+class VictoryPose : public Waves, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(VictoryPose, IsShownForTheDataTimeBeforeTheLevelFades) {
+    const PoseCase& c = GetParam();
+    loadWaves(still("A", -3), R"([{"EnemyList": ["@/A"]}])",
+              *c.field ? std::string(R"("victoryPoseTime": )") + c.field : std::string());
+    defeat("A");
+    auto fades = [&] { return std::count(ui->calls.begin(), ui->calls.end(), "fadeOut:2.0"); };
+    w.stepSeconds(c.fadeAfter - 0.15f);
+    EXPECT_TRUE(fighter->getComponent<PlayerCombat>()->victorious);
+    EXPECT_EQ(fades(), 0) << "faded before the pose time";
+    w.stepSeconds(0.3f);
+    EXPECT_EQ(fades(), 1) << "no fade after the pose time";
+    bool reported = false;
+    for (const std::string& e : w.errors()) reported |= e.find("victoryPoseTime") != std::string::npos;
+    EXPECT_EQ(reported, c.reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VictoryPose,
+                         ::testing::Values(PoseCase{"Default", "", 2.5f, false}, PoseCase{"Short", "0.5", 0.5f, false},
+                                           PoseCase{"Long", "4", 4.0f, false},
+                                           PoseCase{"Negative", "-1", 2.5f, true}),
+                         CaseName());
+
 TEST_F(Waves, LoadingANewLevelWithoutANameOnlyRemovesTheFighter) {
     loadWaves(still("A", -3), R"([{"EnemyList": ["@/A"]}])", R"("loadNewLevel": true, "levelName": "")");
     defeat("A");
-    w.stepSeconds(3.5f);
+    w.stepSeconds(5.0f);  // the victory pose (2.5 s) and the fade (2 s)
     EXPECT_EQ(eng::SceneObject::findWithTag("Player"), nullptr);
     EXPECT_EQ(w.rt().activeSceneName(), "Inline");
     EXPECT_EQ(std::count(ui->calls.begin(), ui->calls.end(), "show:LevelComplete:1"), 0);
