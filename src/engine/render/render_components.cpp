@@ -3,6 +3,7 @@
 #include "engine/render/blob_shadow.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/trail_renderer.h"
 
 namespace eng {
 
@@ -21,6 +22,7 @@ RenderWorld::~RenderWorld() {
     meshes_.detachAll();
     lights_.detachAll();
     shadows_.detachAll();
+    trails_.detachAll();
 }
 
 RenderWorld& RenderWorld::get() { return Runtime::get().service<RenderWorld>(); }
@@ -28,6 +30,7 @@ RenderWorld& RenderWorld::get() { return Runtime::get().service<RenderWorld>(); 
 const std::vector<MeshRenderer*>& RenderWorld::meshRenderers() const { return meshes_.items(); }
 const std::vector<Light*>& RenderWorld::lights() const { return lights_.items(); }
 const std::vector<BlobShadow*>& RenderWorld::blobShadows() const { return shadows_.items(); }
+const std::vector<TrailRenderer*>& RenderWorld::trails() const { return trails_.items(); }
 
 Light* RenderWorld::mainLight() const {
     Light* best = nullptr;
@@ -42,6 +45,8 @@ void RenderWorld::add(Light* l) { lights_.add(l, this), ++version_; }
 void RenderWorld::remove(Light* l) { lights_.remove(l), ++version_; }
 void RenderWorld::add(BlobShadow* s) { shadows_.add(s, this), ++version_; }
 void RenderWorld::remove(BlobShadow* s) { shadows_.remove(s), ++version_; }
+void RenderWorld::add(TrailRenderer* t) { trails_.add(t, this); }
+void RenderWorld::remove(TrailRenderer* t) { trails_.remove(t); }
 
 void RenderSettings::describe(ClassInfo<RenderSettings>& c) { c.field("ambient", &RenderSettings::ambient); }
 REGISTER_COMPONENT(RenderSettings)

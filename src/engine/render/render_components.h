@@ -14,6 +14,7 @@ namespace eng {
 class MeshRenderer;
 class Light;
 class BlobShadow;
+class TrailRenderer;
 class RenderWorld;
 
 // Base of components that draw. The component's enabled flag is the
@@ -74,12 +75,16 @@ public:
     const std::vector<MeshRenderer*>& meshRenderers() const;
     const std::vector<Light*>& lights() const;
     const std::vector<BlobShadow*>& blobShadows() const;
+    const std::vector<TrailRenderer*>& trails() const;
 
     // The first live directional light (the brightest when several), or null.
     Light* mainLight() const;
 
     // Scene ambient light, added to every lit surface.
     Color ambient{0.38f, 0.40f, 0.46f, 1};
+    // Set by a backend that draws this world. Work done only for the picture
+    // (trails) is skipped while nothing draws, as in a headless run.
+    bool drawn = false;
     // Counts structural changes (adds and removes); lets a backend know when
     // cached orderings are stale.
     uint64_t version() const { return version_; }
@@ -90,11 +95,14 @@ public:
     void remove(Light* l);
     void add(BlobShadow* s);
     void remove(BlobShadow* s);
+    void add(TrailRenderer* t);
+    void remove(TrailRenderer* t);
 
 private:
     RenderList<MeshRenderer> meshes_;
     RenderList<Light> lights_;
     RenderList<BlobShadow> shadows_;
+    RenderList<TrailRenderer> trails_;
     uint64_t version_ = 0;
 };
 

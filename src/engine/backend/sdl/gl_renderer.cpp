@@ -14,10 +14,12 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/render/blob_shadow.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_components.h"
+#include "engine/render/trail_renderer.h"
 
 namespace eng::sdl {
 
@@ -78,6 +80,7 @@ bool GlRenderer::init(std::string& err) {
     particleProg_.define("particles", shader_src::particleVS, shader_src::particleFS);
     copyProg_.define("copy", shader_src::screenVS, shader_src::copyFS);
     fxaaProg_.define("edge filter", shader_src::screenVS, shader_src::fxaaFS);
+    trailProg_.define("trails", shader_src::trailVS, shader_src::trailFS);
     for (unsigned v = 0; v < meshProgs_.size(); ++v)
         meshProgs_[v].define("mesh", shader_src::meshVS, shader_src::meshFS,
                              std::string((v & 1) ? "#define TEXTURED\n" : "") + ((v & 2) ? "#define SHADOWS\n" : "") +
@@ -156,6 +159,18 @@ bool GlRenderer::buildMeshes(std::string& err) {
     quadVao(blobVao_, blobVbo_, {{1, 0}, {2, 16}}, 32);
     quadVao(particleVao_, particleVbo_, {{1, 0}, {2, 16}, {3, 32}}, sizeof(ParticleInstance));
 
+    // Trails: a stream of plain vertices, rewritten every frame.
+    glGenVertexArrays(1, &trailVao_);
+    glBindVertexArray(trailVao_);
+    glGenBuffers(1, &trailVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(7 * sizeof(float)));
+
     // Full-screen triangle pair.
     glGenVertexArrays(1, &screenVao_);
     glBindVertexArray(screenVao_);
@@ -183,10 +198,10 @@ void GlRenderer::shutdown() {
     glDeleteVertexArrays(1, &quad_.vao);
     glDeleteBuffers(1, &quad_.vbo);
     glDeleteBuffers(1, &quad_.ibo);
-    GLuint vaos[] = {screenVao_, blobVao_, particleVao_};
-    glDeleteVertexArrays(3, vaos);
-    GLuint bufs[] = {screenVbo_, instanceVbo_, blobVbo_, particleVbo_};
-    glDeleteBuffers(4, bufs);
+    GLuint vaos[] = {screenVao_, blobVao_, particleVao_, trailVao_};
+    glDeleteVertexArrays(4, vaos);
+    GLuint bufs[] = {screenVbo_, instanceVbo_, blobVbo_, particleVbo_, trailVbo_};
+    glDeleteBuffers(5, bufs);
     if (glyphTex_) glDeleteTextures(1, &glyphTex_);
     glyphTex_ = 0;
     textures_.shutdown();
@@ -206,6 +221,7 @@ void GlRenderer::shutdown() {
     particleProg_.reset();
     copyProg_.reset();
     fxaaProg_.reset();
+    trailProg_.reset();
     effects_.clear();
     ready_ = false;
 }
@@ -711,6 +727,76 @@ void GlRenderer::drawBlobShadows(const RenderWorld& world, const Mat4& viewProj,
     glBindVertexArray(0);
 }
 
+void GlRenderer::drawTrails(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam) {
+    if (world.trails().empty()) return;
+    trailData_.clear();
+    const float now = Time::time();
+    auto vertex = [&](const Vec3& p, const Color& c, float a, float across) {
+        trailData_.insert(trailData_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, a, across});
+    };
+    // Additive trails first, then the blended ones, each run one draw.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (TrailRenderer* t : world.trails()) {
+            SceneObject* o = t->gameObject();
+            if (t->additive != (pass == 0) || !o || !(cam.cullingMask & (LayerMask(1) << (o->layer() & 31)))) continue;
+            const auto& pts = t->points();
+            if (pts.size() < 2) continue;
+            // Each point's half width, turned to face the camera across the strip.
+            Vec3 prevL(0), prevR(0);
+            float prevA = 0;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const Vec3& p = pts[i].position;
+                const Vec3 along = pts[std::min(i + 1, pts.size() - 1)].position - pts[i ? i - 1 : 0].position;
+                Vec3 side = glm::cross(along, p - cam.position);
+                const float len = glm::length(side);
+                side = len > 1e-6f ? side / len : cam.right;
+                const float life = t->lifeLeft(pts[i], now);
+                const float half = 0.5f * (t->endWidth + (t->startWidth - t->endWidth) * life);
+                const Vec3 l = p - side * half, r = p + side * half;
+                const float a = t->color.a * life;
+                if (i > 0) {
+                    vertex(prevL, t->color, prevA, -1);
+                    vertex(prevR, t->color, prevA, 1);
+                    vertex(r, t->color, a, 1);
+                    vertex(prevL, t->color, prevA, -1);
+                    vertex(r, t->color, a, 1);
+                    vertex(l, t->color, a, -1);
+                    ++stats_.trailSegments;
+                }
+                prevL = l;
+                prevR = r;
+                prevA = a;
+            }
+        }
+        if (pass == 0) trailAdditiveEnd_ = trailData_.size() / 8;
+    }
+    const size_t total = trailData_.size() / 8;
+    if (total == 0) return;
+    orphanUpload(trailVbo_, trailCap_, trailData_.data(), trailData_.size() * sizeof(float));
+    ShaderProgram* prog = trailProg_.get(gles_);
+    if (!prog) return;
+    prog->use();
+    setMat4(*prog, "uViewProj", viewProj);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBindVertexArray(trailVao_);
+    if (trailAdditiveEnd_ > 0) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailAdditiveEnd_));
+        ++stats_.drawCalls;
+    }
+    if (total > trailAdditiveEnd_) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(trailAdditiveEnd_), static_cast<GLsizei>(total - trailAdditiveEnd_));
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
 void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
                                const ParticleBatch* batches, size_t batchCount) {
     if (!p || !batches || batchCount == 0) return;
@@ -803,6 +889,7 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     bool cw = frontFacesClockwise(viewProj, cam.position, cam.forward, cam.right, cam.up);
     drawMeshes(cam, world, viewProj, cw);
     if (blobShadows) drawBlobShadows(world, viewProj, cam);
+    drawTrails(world, viewProj, cam);
     drawParticles(cam, viewProj, particles, batches, batchCount);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

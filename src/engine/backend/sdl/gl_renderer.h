@@ -70,6 +70,7 @@ struct RenderStats {
     int meshInstances = 0;
     int meshTriangles = 0;     // triangles of the meshes drawn by the cameras (not the shadow map)
     int particles = 0;
+    int trailSegments = 0;     // quads of the ribbons drawn
     int uiQuads = 0;
     int effectPasses = 0;
     int shadowMapsDrawn = 0;   // sun shadow maps drawn anew
@@ -185,6 +186,7 @@ private:
     void bindInstanceAttribs(size_t firstInstance);
     void drawMeshes(const CameraView& cam, const RenderWorld& world, const Mat4& viewProj, bool cw);
     void drawBlobShadows(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam);
+    void drawTrails(const RenderWorld& world, const Mat4& viewProj, const CameraView& cam);
     void drawParticles(const CameraView& cam, const Mat4& viewProj, const ParticleInstance* p,
                        const ParticleBatch* batches, size_t batchCount);
     void applyEffects(const CameraView& cam, Target& source);
@@ -220,7 +222,7 @@ private:
     // The variant's program; one that cannot be built gives way to the variant
     // without its highest feature. Null when none can be built.
     ShaderProgram* meshProgram(unsigned variant);
-    LazyProgram shadowProg_, blobProg_, particleProg_, copyProg_, fxaaProg_;
+    LazyProgram shadowProg_, blobProg_, particleProg_, copyProg_, fxaaProg_, trailProg_;
     struct ShadowMap {
         GLuint fbo = 0, depth = 0;
         int size = 0;
@@ -245,6 +247,8 @@ private:
     size_t instanceCap_ = 0;
     GLuint blobVao_ = 0, blobVbo_ = 0;
     size_t blobCap_ = 0;
+    GLuint trailVao_ = 0, trailVbo_ = 0;
+    size_t trailCap_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
     size_t particleCap_ = 0;
     GLuint glyphTex_ = 0;
@@ -266,6 +270,8 @@ private:
     std::vector<DrawItem> order_;
     std::vector<Instance> upload_;
     std::vector<float> blobData_;
+    std::vector<float> trailData_;   // per vertex: position, colour, across (-1..1)
+    size_t trailAdditiveEnd_ = 0;    // trailData_ holds the additive trails' vertices first
     std::vector<const EffectPass*> passes_;
 
     TextEngine text_;

@@ -53,6 +53,7 @@ AntiAliasing SceneRenderer::defaultAntiAliasing() const {
 }
 
 void SceneRenderer::render(Runtime& rt) {
+    RenderWorld::get().drawn = true;
     const AntiAliasing fallback = defaultAntiAliasing();
     RenderQuality::setDefaultAntiAliasing(static_cast<int>(fallback));
     r_.antiAliasing = antiAliasingSetting(fallback);

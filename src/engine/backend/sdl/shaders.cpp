@@ -138,6 +138,31 @@ void main() {
 }
 )";
 
+// ---- trails: ribbons built on the CPU, soft across their width -------------
+const char* const trailVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aAcross;
+uniform highp mat4 uViewProj;
+out vec4 vColor;
+out float vAcross;
+void main() {
+    vColor = aColor;
+    vAcross = aAcross;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const trailFS = R"(
+in vec4 vColor;
+in float vAcross;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float edge = 1.0 - vAcross * vAcross;
+    fragColor = vec4(vColor.rgb, vColor.a * edge);
+}
+)";
+
 // ---- shadow map depth -------------------------------------------------------
 const char* const shadowDepthVS = R"(
 layout(location = 0) in vec3 aPos;

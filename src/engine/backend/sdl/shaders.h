@@ -12,6 +12,8 @@ namespace eng::sdl {
 namespace shader_src {
 extern const char* const meshVS;
 extern const char* const meshFS;
+extern const char* const trailVS;
+extern const char* const trailFS;
 extern const char* const shadowDepthVS;
 extern const char* const shadowDepthFS;
 extern const char* const blobVS;
