@@ -17,6 +17,10 @@ BRAWLER = dict(
               hair="#4a2e1a", accent="#f1c40f", hairStyle="spiky", gloves="#f5f5f5"),
     style=dict(guardHand=0, stanceWidth=4, walkSwing=26, idleBounce=0.012, idleLength=1.2, walkBounce=0.015,
                followThrough=0.2, victory="fist"),
+    # The ribbon behind fast fists and feet: its colour (with alpha), how long
+    # it lasts (s), its width at the limb, and the limb speed it starts at.
+    swoosh=dict(bones=["Hand_L", "Hand_R", "Foot_L", "Foot_R"], color=[1.0, 0.93, 0.75, 0.75], time=0.15,
+                width=0.16, minSpeed=3.5),
     capsule=dict(radius=0.35, height=1.8),
     mass=70,
     movement=dict(walkSpeed=3.0, ZSpeed=1.5, JumpForce=8.0, AirAcceleration=3.0, AirMaxSpeed=3.0,
@@ -65,6 +69,8 @@ STRIKER = dict(
     # Springy: bounces on the balls of the feet, light follow-through.
     style=dict(guardHand=8, stanceWidth=6, walkSwing=30, idleBounce=0.035, idleLength=0.72, walkBounce=0.035,
                followThrough=0.12, victory="bounce"),
+    swoosh=dict(bones=["Hand_L", "Hand_R", "Foot_L", "Foot_R"], color=[0.6, 0.9, 1.0, 0.75], time=0.13,
+                width=0.13, minSpeed=3.5),
     capsule=dict(radius=0.3, height=1.85),
     mass=58,
     movement=dict(walkSpeed=3.6, ZSpeed=1.9, JumpForce=9.0, AirAcceleration=4.0, AirMaxSpeed=3.6,
@@ -113,6 +119,8 @@ BRUISER = dict(
     # Heavy: slow deep breaths, a rolling walk that sinks onto each foot, a big follow-through.
     style=dict(guardHand=-6, stanceWidth=8, walkSwing=20, idleBreath=2.2, idleLength=2.3, walkDrop=0.03,
                walkRoll=5, followThrough=0.3, victory="spread", victoryLength=0.9),
+    swoosh=dict(bones=["Hand_L", "Hand_R", "Foot_L", "Foot_R"], color=[1.0, 0.72, 0.42, 0.75], time=0.17,
+                width=0.2, minSpeed=3.0),
     capsule=dict(radius=0.45, height=2.0),
     mass=100,
     movement=dict(walkSpeed=2.4, ZSpeed=1.2, JumpForce=7.0, AirAcceleration=2.0, AirMaxSpeed=2.4,

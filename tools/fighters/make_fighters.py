@@ -169,6 +169,16 @@ def build_rig(f):
         n["Foot_" + s]["children"].append(
             mesh("Foot_%s_Mesh" % s, "Cube", (0, -b["ankle"] / 2, b["footLen"] / 2 - 0.05),
                  (b["footW"], b["ankle"], b["footLen"]), look["shoes"]))
+    # Swoosh trails on the fast limbs, from the fists' and feet's own meshes
+    # (no extra objects for the rig to carry).
+    sw = f.get("swoosh")
+    if sw:
+        for bone in sw["bones"]:
+            limb = next(c for c in n[bone]["children"] if c["name"] == bone + "_Mesh")
+            limb["components"].append(
+                {"type": "TrailRenderer", "time": sw["time"], "startWidth": sw["width"], "endWidth": 0,
+                 "color": sw["color"], "minSpeed": sw["minSpeed"], "minVertexDistance": 0.04, "additive": True,
+                 "maxPoints": 16})
     # The weapon bone: its +Y runs out of the fist along the hand's forward axis.
     n["Hand_R"]["children"].append({"name": "WeaponBone", "position": vec((0, -b["handR"] * 0.7, 0.02)),
                                     "rotation": [90, 0, 0]})

@@ -112,9 +112,18 @@ def debris(name, mesh, position, scale, colour, rotation, mass=0.4, children=())
     return o
 
 
+# The swoosh behind a swung weapon's far end, in the hand only.
+def swoosh(tip, colour, width):
+    return {"name": "Swoosh", "position": tip, "components": [
+        {"type": "TrailRenderer", "time": 0.16, "startWidth": width, "endWidth": 0, "color": colour,
+         "minSpeed": 4.0, "minVertexDistance": 0.05, "additive": True, "maxPoints": 16}]}
+
+
 def weapons():
-    write("Weapons/BatHand", {"name": "BatHand", "children": bat_model()})
-    write("Weapons/PipeHand", {"name": "PipeHand", "children": pipe_model()})
+    write("Weapons/BatHand", {"name": "BatHand", "children": bat_model() + [
+        swoosh([0, 0.8, 0], [1.0, 0.9, 0.7, 0.5], 0.3)]})
+    write("Weapons/PipeHand", {"name": "PipeHand", "children": pipe_model() + [
+        swoosh([0, 0.82, 0], [0.85, 0.92, 1.0, 0.5], 0.26)]})
     splinters = lambda colour: burst([10, 14], duration=2.5, startLifetime=[0.4, 2.6], startSpeed=[1.5, 3],
                                      startSize=[0.05, 0.1], startColor=colour, gravityModifier=1,
                                      blend="AlphaBlended", shape={"shapeType": "Sphere", "radius": 0.1})
