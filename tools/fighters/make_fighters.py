@@ -189,6 +189,14 @@ def build_rig(f):
 
 
 # ---- clips -------------------------------------------------------------------------
+# Degrees the whole body is turned toward the camera in every clip (a yaw of
+# the hips, which carry the rig): the side-on guard, turned a little away
+# from the camera, showed his back; turned this much it opens chest and face
+# to the camera (facing left too, through the graphics child's mirror). Root
+# motion and the unit's facing are not turned.
+OPEN_TO_CAMERA = 30
+
+
 def write_clip(f, clip_name, c):
     b = f["body"]
     length = c["length"]
@@ -197,7 +205,10 @@ def write_clip(f, clip_name, c):
     for k in c["keys"]:
         t = r4(k.t * length)
         for bone in P.BONES:
-            tracks[bone]["rotation"].append([t, vec(k.pose[bone])])
+            r = k.pose[bone]
+            if bone == "Hips":
+                r = (r[0], r[1] + OPEN_TO_CAMERA, r[2])
+            tracks[bone]["rotation"].append([t, vec(r)])
         y = hip_height(b) + k.lift if k.air else ground_hips(b, k.pose, k.lift)
         tracks["Hips"]["position"].append([t, vec((0, y, 0))])
     # Bones that never move need a single key.
