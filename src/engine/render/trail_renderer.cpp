@@ -98,6 +98,8 @@ void TrailRenderer::LateUpdate() {
 void TrailRenderer::OnEnable() {
     clear();
     carrierKnown_ = false;
+    // Room for every point up front, so a fight lays its trails without allocating.
+    points_.reserve(static_cast<size_t>(std::clamp(maxPoints, 2, 256)) + 1);
     RenderWorld::get().add(this);
 }
 void TrailRenderer::OnDisable() {

@@ -102,6 +102,14 @@ TEST_F(Trail, NothingIsKeptWhileNoOneDrawsTheWorld) {
     EXPECT_FALSE(trail->emitting());
 }
 
+TEST_F(Trail, ALongSwingLaysItsPointsWithoutGrowingTheirStorage) {
+    const size_t room = trail->points().capacity();
+    EXPECT_GT(room, 8u) << "room for maxPoints and the one laid before the oldest goes";
+    move({0, 0, 0}, {0.12f, 0, 0}, 40);
+    EXPECT_EQ(trail->points().size(), 8u);
+    EXPECT_EQ(trail->points().capacity(), room) << "the storage grew in the fight";
+}
+
 TEST_F(Trail, SwitchingItOffDropsTheRibbon) {
     move({0, 0, 0}, {0.1f, 0, 0}, 4);
     ASSERT_GE(trail->points().size(), 2u);
