@@ -7,6 +7,7 @@
 #include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/input_manager.h"
 #include "game/ui/language.h"
@@ -64,6 +65,34 @@ TEST_F(UiTemplateTest, TheLevelStartsWithTheHudAndAnEmptyProgressBar) {
     ASSERT_TRUE(m->UI_fader);
     w.stepSeconds(1.5f);
     EXPECT_FALSE(m->UI_fader->img->enabled()) << "the level has faded in";
+}
+
+// The help panel shows over the first seconds of play, when the first enemy
+// may already be fought: it must leave every part of the HUD readable.
+TEST_F(UiTemplateTest, TheHelpPanelCoversNoPartOfTheHud) {
+    start();
+    auto box = [&](eng::SceneObject* o) {
+        std::array<eng::Vec3, 4> c;
+        eng::RectTransform::of(o)->getWorldCorners(c);
+        return std::array<float, 4>{c[0].x, c[0].y, c[2].x, c[2].y};  // left, bottom, right, top
+    };
+    ASSERT_TRUE(ui("HelpText") && ui("HUD"));
+    const auto help = box(ui("HelpText"));
+    ASSERT_GT(help[2] - help[0], 100.f);
+    ASSERT_GT(help[3] - help[1], 50.f);
+    int parts = 0;
+    for (eng::SceneObject* part : ui("HUD")->children()) {
+        const auto b = box(part);
+        const bool apart = b[2] <= help[0] || help[2] <= b[0] || b[3] <= help[1] || help[3] <= b[1];
+        EXPECT_TRUE(apart) << part->name() << " lies under the help panel";
+        for (eng::SceneObject* label : part->children()) {  // names sit above their bars
+            const auto l = box(label);
+            EXPECT_TRUE(l[2] <= help[0] || help[2] <= l[0] || l[3] <= help[1] || help[3] <= l[1])
+                << part->name() << "/" << label->name() << " lies under the help panel";
+        }
+        ++parts;
+    }
+    EXPECT_GE(parts, 8) << "the bars, portrait, counters and buttons";
 }
 
 TEST_F(UiTemplateTest, EscapeAndTheGamepadStartButtonPauseAndResume) {
