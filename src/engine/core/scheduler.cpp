@@ -36,6 +36,9 @@ constexpr bool PoolFrames = true;
 constexpr bool PoolFrames = true;
 #endif
 constexpr std::size_t FrameStep = 64, FrameClasses = 32;
+// An empty size class is refilled with this many frames from one block, so a
+// fight that has more routines running than any before it seldom allocates.
+constexpr std::size_t FramesPerBlock = 8;
 
 struct FramePool {
     struct Free {
@@ -62,7 +65,17 @@ void* Routine::promise_type::operator new(std::size_t size) {
             return f;
         }
     }
-    return ::operator new((c + 1) * FrameStep);
+    // The block is never given back: its frames go round the free list for
+    // the rest of the process, like every frame freed before them.
+    const std::size_t bytes = (c + 1) * FrameStep;
+    auto* block = static_cast<unsigned char*>(::operator new(bytes * FramesPerBlock));
+    std::lock_guard lock(pool.mutex);
+    for (std::size_t i = 1; i < FramesPerBlock; ++i) {
+        auto* f = reinterpret_cast<FramePool::Free*>(block + i * bytes);
+        f->next = pool.free[c];
+        pool.free[c] = f;
+    }
+    return block;
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
@@ -99,6 +112,17 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& sub) {
 }
 
 // ---- routines ---------------------------------------------------------------
+Scheduler::Scheduler(Runtime& rt) : rt_(rt) {
+    routines_.reserve(RoomForRoutines);
+    spare_.reserve(SpareEntries);
+    for (size_t i = 0; i < PreparedEntries; ++i) {
+        auto e = std::make_unique<RoutineEntry>();
+        e->name.reserve(RoomForNames);
+        e->dead = true;
+        spare_.push_back(std::move(e));
+    }
+}
+
 RoutineHandle Scheduler::startRoutine(Component* owner, Routine r, std::string_view name) {
     if (!r.valid()) return {};
     if (!owner || owner->destroyed_ || !owner->object_ || !owner->object_->activeInHierarchy()) {

@@ -20,7 +20,7 @@ class Runtime;
 
 class Scheduler {
 public:
-    explicit Scheduler(Runtime& rt) : rt_(rt) {}
+    explicit Scheduler(Runtime& rt);
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -77,6 +77,9 @@ private:
     Runtime& rt_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     static constexpr size_t SpareEntries = 256;
+    // Made up front, so that the first fight with many units in play starts
+    // its routines without growing these lists.
+    static constexpr size_t PreparedEntries = 128, RoomForRoutines = 512, RoomForNames = 40;
     std::vector<std::unique_ptr<RoutineEntry>> spare_;  // ended entries, reused by the next routines
     std::vector<InvokeEntry> invokes_;
     uint64_t nextRoutineId_ = 1;
