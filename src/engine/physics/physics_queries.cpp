@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/box_distance.h"
 #include "engine/physics/bullet_convert.h"
 
 namespace eng {
@@ -120,53 +121,6 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 };
-
-// Squared distance from q to the box |x| <= h.
-btScalar pointBoxDist2(const btVector3& q, const btVector3& h) {
-    btScalar s = 0;
-    for (int i = 0; i < 3; ++i) {
-        btScalar e = q[i] > h[i] ? q[i] - h[i] : (q[i] < -h[i] ? q[i] + h[i] : btScalar(0));
-        s += e * e;
-    }
-    return s;
-}
-
-// Squared distance from the segment a + t d (0 <= t <= 1) to the box |x| <= h.
-// Between the points where the segment crosses a face plane the squared
-// distance is one quadratic in t, so its least value is found exactly.
-btScalar segmentBoxDist2(const btVector3& a, const btVector3& d, const btVector3& h) {
-    btScalar ts[8];
-    int n = 0;
-    ts[n++] = 0;
-    ts[n++] = 1;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) continue;
-        for (btScalar plane : {-h[i], h[i]}) {
-            btScalar t = (plane - a[i]) / d[i];
-            if (t > 0 && t < 1) ts[n++] = t;
-        }
-    }
-    for (int i = 1; i < n; ++i)  // at most eight: an insertion sort
-        for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
-    btScalar best = std::min(pointBoxDist2(a, h), pointBoxDist2(a + d, h));
-    for (int k = 0; k + 1 < n; ++k) {
-        const btScalar t0 = ts[k], t1 = ts[k + 1];
-        if (t1 <= t0) continue;
-        const btVector3 mid = a + d * ((t0 + t1) / 2);
-        btScalar qa = 0, qb = 0;  // the interval's quadratic: qa t^2 + qb t + ...
-        for (int i = 0; i < 3; ++i) {
-            btScalar off = mid[i] > h[i] ? a[i] - h[i] : (mid[i] < -h[i] ? a[i] + h[i] : btScalar(0));
-            if (mid[i] > h[i] || mid[i] < -h[i]) {
-                qa += d[i] * d[i];
-                qb += 2 * d[i] * off;
-            }
-        }
-        if (qa <= 0) continue;
-        const btScalar t = std::clamp(-qb / (2 * qa), t0, t1);
-        best = std::min(best, pointBoxDist2(a + d * t, h));
-    }
-    return best;
-}
 
 // Whether a sphere or capsule probe overlaps a box (touching counts);
 // false in `answered` for any other pair, which Bullet answers.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/physics/capsule_box_contact.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -70,11 +71,13 @@ using namespace physics_detail;
 struct PhysicsWorld::Impl {
     explicit Impl(Runtime& r)
         : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), probe(nullptr) {
+        capsuleBox.install(dispatcher);
         queryCandidates.reserve(64);
     }
 
     Runtime& rt;
     btDefaultCollisionConfiguration config;
+    CapsuleBoxContacts capsuleBox;  // before the dispatcher: its algorithms use it
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
