@@ -38,7 +38,7 @@ constexpr bool PoolFrames = true;
 constexpr std::size_t FrameStep = 64, FrameClasses = 32;
 // An empty size class is refilled with this many frames from one block, so a
 // fight that has more routines running than any before it seldom allocates.
-constexpr std::size_t FramesPerBlock = 8;
+constexpr std::size_t FramesPerBlock = 16;
 
 struct FramePool {
     struct Free {
