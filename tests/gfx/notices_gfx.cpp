@@ -22,23 +22,10 @@
 #include "game/publisher/tip.h"
 #include "game/ui/language.h"
 #include "gfx/gfx_fixture.h"
+#include "gfx/ui_pixels.h"
 
 namespace gfx {
 namespace {
-
-struct Box {
-    int x0, y0, x1, y1;  // screen pixels from the bottom-left corner, end exclusive
-    int area() const { return std::max(0, x1 - x0) * std::max(0, y1 - y0); }
-};
-
-double luminance(Rgb p) {
-    auto lin = [](int c) {
-        const double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
-}
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 class NoticesGfx : public GfxTest {
 protected:
@@ -70,17 +57,7 @@ protected:
         std::string err;
         EXPECT_TRUE(renderer.saveScreenshot(std::string(env) + "/" + name + "-" + target + ".png", err)) << err;
     }
-    Box boxOf(eng::SceneObject* o) {
-        std::array<eng::Vec3, 4> c{};
-        EXPECT_NE(o, nullptr);
-        if (o) eng::RectTransform::on(o)->getWorldCorners(c);
-        Box b{int(std::floor(c[0].x)), int(std::floor(c[0].y)), int(std::ceil(c[2].x)), int(std::ceil(c[2].y))};
-        b.x0 = std::clamp(b.x0, 0, W);
-        b.x1 = std::clamp(b.x1, 0, W);
-        b.y0 = std::clamp(b.y0, 0, H);
-        b.y1 = std::clamp(b.y1, 0, H);
-        return b;
-    }
+    Box boxOf(eng::SceneObject* o) { return screenBox(o, W, H); }
     // Pixels of `b` at least `ratio` : 1 off its most common shade (text strokes on their ground).
     size_t standingOut(Box b, double ratio, double* ground = nullptr) {
         std::vector<double> l;

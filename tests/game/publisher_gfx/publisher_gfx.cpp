@@ -16,25 +16,10 @@
 #include "engine/ui/text.h"
 #include "game/publisher/z_toast.h"
 #include "gfx/gfx_fixture.h"
+#include "gfx/ui_pixels.h"
 
 namespace gfx {
 namespace {
-
-using eng::Vec3;
-
-struct Box {
-    int x0, y0, x1, y1;  // screen pixels, bottom-left origin, end exclusive
-};
-
-// Relative luminance of an sRGB pixel (0 black .. 1 white).
-double luminance(Rgb p) {
-    auto lin = [](int c) {
-        double v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
-}
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 enum class Backdrop { Light, Dark };
 
@@ -55,17 +40,7 @@ protected:
         img->setColor(b == Backdrop::Light ? eng::Color(0.96f, 0.96f, 0.93f, 1) : eng::Color(0.04f, 0.04f, 0.06f, 1));
         screen = b == Backdrop::Light ? Rgb{245, 245, 237} : Rgb{10, 10, 15};
     }
-    Box boxOf(eng::SceneObject* o) {
-        std::array<Vec3, 4> c{};
-        EXPECT_NE(o, nullptr);
-        if (o) eng::RectTransform::on(o)->getWorldCorners(c);
-        Box b{int(std::floor(c[0].x)), int(std::floor(c[0].y)), int(std::ceil(c[2].x)), int(std::ceil(c[2].y))};
-        b.x0 = std::clamp(b.x0, 0, W);
-        b.x1 = std::clamp(b.x1, 0, W);
-        b.y0 = std::clamp(b.y0, 0, H);
-        b.y1 = std::clamp(b.y1, 0, H);
-        return b;
-    }
+    Box boxOf(eng::SceneObject* o) { return screenBox(o, W, H); }
     std::vector<double> lums(Box b) {
         std::vector<double> out;
         for (int y = b.y0; y < b.y1; ++y)
