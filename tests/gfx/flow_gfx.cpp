@@ -230,7 +230,9 @@ TEST_P(FlowGfx, TheLevelsScreensInEnglish) {
         SCOPED_TRACE(s.name);
         show(s.name);
         keep(std::string(s.name == std::string(UIManager::Pause) ? "pause" : s.name == std::string(UIManager::GameOver) ? "gameover" : "levelcomplete") + "-en");
-        if (s.title) EXPECT_EQ(obj(std::string(s.name) + "/Panel/Title")->getComponent<eng::Text>()->text(), s.title);
+        if (s.title) {
+            EXPECT_EQ(obj(std::string(s.name) + "/Panel/Title")->getComponent<eng::Text>()->text(), s.title);
+        }
         EXPECT_TRUE(orange(pixel(s.button, 0.1f, 0.5f)));
         arrowOn(s.button);
         // The label's strokes stay inside the button: nothing white just outside its ends.
@@ -239,7 +241,9 @@ TEST_P(FlowGfx, TheLevelsScreensInEnglish) {
         eng::RectTransform::on(b)->getWorldCorners(c);
         const int y = int((c[0].y + c[2].y) / 2);
         for (int x : {int(c[0].x) - 3, int(c[2].x) + 3})
-            if (x >= 0 && x < W) EXPECT_FALSE(white(at(x, y))) << "a label running out of " << s.button;
+            if (x >= 0 && x < W) {
+                EXPECT_FALSE(white(at(x, y))) << "a label running out of " << s.button;
+            }
     }
     game::Language::set(game::Language::Chinese);
 }

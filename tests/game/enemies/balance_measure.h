@@ -201,7 +201,7 @@ inline BalanceTable measureBalance(float reaction = 0.35f, float slamGap = 1.3f)
     BalanceTable t;
     t.reactionTime = reaction;
     t.slamGap = slamGap;
-    char cell[96];
+    char cell[192];  // room for the longest line, the slam's
     std::string& out = t.text;
     out = "| fighter | chain | reach | Thug | Piper | Heavy | Boss |\n|---|---|---|---|---|---|---|\n";
     for (const char* f : BalanceFighters) {

@@ -249,8 +249,9 @@ TEST(FpsCounter, TheStoredSwitchShowsOrHidesTheTextFromTheStart) {
             w.stepSeconds(0.6f);
             EXPECT_EQ(t->enabled(), on);
         }
-        if (t->enabled())
+        if (t->enabled()) {
             EXPECT_EQ(t->text(), "FPS:" + std::to_string(o->getComponent<FPSCounter>()->FramesPerSec())) << "a live reading";
+        }
     }
 }
 
