@@ -37,7 +37,7 @@ TEST_P(ErrorScreenGfx, ShowsTheTitleAndTheReasonOverADarkBackdrop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ErrorScreenGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& i) { return i.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

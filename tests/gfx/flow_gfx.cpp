@@ -262,7 +262,7 @@ TEST_P(FlowGfx, TheEndingShowsItsTitleCreditsAndTheWayBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FlowGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& i) { return i.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

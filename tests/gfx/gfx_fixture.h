@@ -27,6 +27,15 @@ struct Rgb {
 // offscreen frame, or OpenGL ES 3 (what phones run) into the window.
 enum class Target { Window, Offscreen, Gles };
 
+// The name a target's cases carry ("Window", "Offscreen", "Gles"), for
+// INSTANTIATE_TEST_SUITE_P(..., TargetName()).
+inline std::string targetName(Target t) {
+    return t == Target::Window ? "Window" : t == Target::Offscreen ? "Offscreen" : "Gles";
+}
+struct TargetName {
+    std::string operator()(const ::testing::TestParamInfo<Target>& i) const { return targetName(i.param); }
+};
+
 class GfxTest : public ::testing::TestWithParam<Target> {
 protected:
     static constexpr int W = 640, H = 360;

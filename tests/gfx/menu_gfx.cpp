@@ -139,7 +139,7 @@ TEST_P(MenuGfx, TheAttributePageShowsThePanelWithSpentMarksAndItsStartButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, MenuGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& i) { return i.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

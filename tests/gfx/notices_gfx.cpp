@@ -154,7 +154,7 @@ TEST_P(NoticesGfx, TheTipPopsUpReadableAndGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, NoticesGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& i) { return i.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

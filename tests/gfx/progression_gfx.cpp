@@ -101,7 +101,7 @@ TEST_P(ProgressionGfx, TheLevelUpPanelShowsMarksInTheRowsColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ProgressionGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& info) { return info.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

@@ -402,7 +402,4 @@ TEST_P(Scene, TexturedMaterialsShowTheirPngAndMissingOnesTheirColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Scene, ::testing::Values(gfx::Target::Window, gfx::Target::Offscreen, gfx::Target::Gles),
-                         [](const ::testing::TestParamInfo<gfx::Target>& i) {
-                             return i.param == gfx::Target::Window ? "Window"
-                                    : i.param == gfx::Target::Offscreen ? "Offscreen" : "Gles";
-                         });
+                         gfx::TargetName());

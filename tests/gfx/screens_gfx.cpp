@@ -111,7 +111,7 @@ TEST_P(ScreensGfx, TheRadialBlurChangesThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ScreensGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& i) { return i.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

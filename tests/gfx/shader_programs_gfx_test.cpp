@@ -82,10 +82,6 @@ TEST_P(LazyPrograms, AreBuiltOnceAndAFailureIsLoggedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Programs, ::testing::Values(gfx::Target::Window, gfx::Target::Gles),
-                         [](const ::testing::TestParamInfo<gfx::Target>& i) {
-                             return i.param == gfx::Target::Window ? "Window" : "Gles";
-                         });
+                         gfx::TargetName());
 INSTANTIATE_TEST_SUITE_P(Targets, LazyPrograms, ::testing::Values(gfx::Target::Window, gfx::Target::Gles),
-                         [](const ::testing::TestParamInfo<gfx::Target>& i) {
-                             return i.param == gfx::Target::Window ? "Window" : "Gles";
-                         });
+                         gfx::TargetName());

@@ -100,11 +100,7 @@ TEST_P(Smoothing, ACameraWithNothingButItsClearIsNotSmoothed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Smoothing, ::testing::Values(Target::Window, Target::Offscreen, Target::Gles),
-                         [](const ::testing::TestParamInfo<Target>& i) {
-                             return i.param == Target::Window      ? std::string("Window")
-                                    : i.param == Target::Offscreen ? std::string("Offscreen")
-                                                                   : std::string("Gles");
-                         });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

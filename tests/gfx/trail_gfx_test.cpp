@@ -80,11 +80,7 @@ TEST_P(Trails, AFastObjectLeavesARibbonThatFades) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Trails, ::testing::Values(Target::Window, Target::Offscreen, Target::Gles),
-                         [](const ::testing::TestParamInfo<Target>& i) {
-                             return i.param == Target::Window      ? std::string("Window")
-                                    : i.param == Target::Offscreen ? std::string("Offscreen")
-                                                                   : std::string("Gles");
-                         });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

@@ -109,9 +109,7 @@ TEST_P(FacingGfx, AFighterFacingEitherWayShowsMoreFrontThanBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FacingGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const ::testing::TestParamInfo<Target>& i) {
-                             return i.param == Target::Window ? std::string("Window") : std::string("Offscreen");
-                         });
+                         TargetName());
 
 class JumpShadowGfx : public UnitsGfx {};
 
@@ -138,9 +136,7 @@ TEST_P(JumpShadowGfx, AUnitInTheAirHasOneShadowRightBelowIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, JumpShadowGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const ::testing::TestParamInfo<Target>& i) {
-                             return i.param == Target::Window ? std::string("Window") : std::string("Offscreen");
-                         });
+                         TargetName());
 
 }  // namespace
 }  // namespace gfx

@@ -216,6 +216,6 @@ TEST_P(OverlayGfx, TheToastIsReadableOnALightAndADarkScreenAndLiesAboveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OverlayGfx, ::testing::Values(Target::Window, Target::Offscreen),
-                         [](const auto& info) { return info.param == Target::Window ? "Window" : "Offscreen"; });
+                         TargetName());
 
 }  // namespace gfx
