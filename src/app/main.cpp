@@ -397,6 +397,9 @@ int main(int argc, char** argv) {
     if (code == 0) printDigest();
     if (code == 0 && o.autoplay) {
         if (!bot.finished()) {
+            // The window closed (or its screenshot or frame bound came) first:
+            // say so, as the headless bound does, before the given-up summary.
+            std::printf("autoplay: play did not end before the window closed\n");
             bot.giveUp();
             report();
         }
