@@ -32,6 +32,8 @@ std::shared_ptr<NativeBridge>& installed() {
     return b;
 }
 
+int g_coveredBottom = 0;
+
 // Delivers the queue at the start of each frame of its runtime.
 class NativeMessageDelivery : public Service {
 public:
@@ -47,6 +49,7 @@ private:
 
 [[maybe_unused]] const bool g_reset = (Runtime::addResetHook([] {
                                            installed().reset();
+                                           g_coveredBottom = 0;
                                            auto& q = queue();
                                            std::lock_guard lock(q.mutex);
                                            q.messages.clear();
@@ -152,6 +155,17 @@ void NativeBridge::deliverQueued() {
         if (target->sendMessage(m.message, Arg(m.text)) == 0)
             Log::error(what + " dropped: nothing there receives it");
     }
+}
+
+int NativeBridge::coveredBottom() { return g_coveredBottom; }
+
+void NativeBridge::setCoveredBottom(int pixels) {
+    if (pixels < 0 || pixels > MaxCoveredBottom) {
+        Log::error("native side: a covered bottom strip of " + std::to_string(pixels) +
+                   " pixels refused (0.." + std::to_string(MaxCoveredBottom) + "), read as 0");
+        pixels = 0;
+    }
+    g_coveredBottom = pixels;
 }
 
 }  // namespace eng

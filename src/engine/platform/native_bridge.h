@@ -42,6 +42,16 @@ public:
     static void deliverQueued();
     // Makes sure the runtime that runs now delivers queued messages each frame.
     static void attachToRuntime();
+
+    // The strip along the bottom edge of the screen that the native side
+    // covers now (its banner), in screen pixels; 0 while it covers nothing.
+    // The native side reports it as its banner shows and goes (the desktop
+    // stand-in does so itself); the game's layout keeps clear of it. A value
+    // below 0 or above MaxCoveredBottom is refused with a log line and reads
+    // as 0. Main thread only; each new runtime starts at 0.
+    static int coveredBottom();
+    static void setCoveredBottom(int pixels);
+    static constexpr int MaxCoveredBottom = 4096;
 };
 
 // A safe rendering of outside text for log lines: control characters escaped

@@ -133,7 +133,7 @@ SimulatedSdkScreen& SimulatedSdkScreen::get() {
 void SimulatedSdkScreen::build() {
     SceneObject* root = gameObject();
     // Banner: a strip along the bottom edge; it does not cover the game.
-    banner_ = panel(root, "Banner", {0, 0}, {1, 0}, {0, 90}, {0, 45}, Color(0.12f, 0.25f, 0.55f, 0.95f), true);
+    banner_ = panel(root, "Banner", {0, 0}, {1, 0}, {0, BannerHeight}, {0, BannerHeight / 2.f}, Color(0.12f, 0.25f, 0.55f, 0.95f), true);
     label(banner_.get(), "横幅广告（模拟SDK）", 26);
     button(banner_.get(), "×", {1, 0.5f}, {-50, 0})->onClick += [this] { closeBanner(); };
     // Interstitial: covers the whole screen until closed.
@@ -161,10 +161,14 @@ bool SimulatedSdkScreen::noticeShown() const { return notice_ && notice_->active
 std::string SimulatedSdkScreen::noticeText() const { return noticeText_ ? noticeText_->text() : ""; }
 
 void SimulatedSdkScreen::showBanner() {
-    if (banner_) banner_->setActive(true);
+    if (!banner_) return;
+    banner_->setActive(true);
+    NativeBridge::setCoveredBottom(BannerHeight);
 }
 void SimulatedSdkScreen::closeBanner() {
-    if (banner_) banner_->setActive(false);
+    if (!banner_) return;
+    banner_->setActive(false);
+    NativeBridge::setCoveredBottom(0);
 }
 void SimulatedSdkScreen::showInterstitial() {
     if (interstitial_) interstitial_->setActive(true);

@@ -42,6 +42,9 @@ class SimulatedSdkScreen : public Component {
 
 public:
     static constexpr int SortingOrder = 1000;
+    // The banner's height in screen pixels (it spans the whole width of the
+    // bottom edge); reported as the covered bottom strip while it shows.
+    static constexpr int BannerHeight = 90;
     // The screen of this run, made on first use.
     static SimulatedSdkScreen& get();
 

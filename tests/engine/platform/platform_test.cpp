@@ -1,6 +1,7 @@
 // The device clock, the delivery of native messages, and the simulated SDK.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 #include "engine/core/runtime.h"
@@ -232,6 +233,49 @@ TEST_F(Simulated, OverlaysStandInForWhatThePhoneWouldShow) {
     }
     EXPECT_TRUE(probe->got.empty());
     EXPECT_TRUE(screen.gameObject()->survivesLoad());
+}
+
+TEST_F(Simulated, TheBannerReportsTheStripItCoversWhileItShows) {
+    auto& screen = SimulatedSdkScreen::get();
+    EXPECT_EQ(NativeBridge::coveredBottom(), 0);
+    sdk->call("ShowBanner");
+    EXPECT_EQ(NativeBridge::coveredBottom(), SimulatedSdkScreen::BannerHeight);
+    // The interstitial, a notice and a video leave the strip as it is.
+    sdk->call("ChaPing");
+    screen.closeInterstitial();
+    EXPECT_EQ(NativeBridge::coveredBottom(), SimulatedSdkScreen::BannerHeight);
+    screen.closeBanner();
+    EXPECT_EQ(NativeBridge::coveredBottom(), 0);
+}
+
+TEST(CoveredBottom, EachRuntimeStartsUncovered) {
+    {
+        test::TestWorld w;
+        NativeBridge::setCoveredBottom(90);
+    }
+    test::TestWorld w;
+    EXPECT_EQ(NativeBridge::coveredBottom(), 0);
+}
+
+TEST(CoveredBottom, AValueOutOfRangeIsRefusedAndReadsAsNothingCovered) {
+    test::TestWorld w;
+    struct Case {
+        int set, read;
+        bool refused;
+    };
+    const Case cases[] = {{90, 90, false},
+                          {0, 0, false},
+                          {NativeBridge::MaxCoveredBottom, NativeBridge::MaxCoveredBottom, false},
+                          {-1, 0, true},
+                          {NativeBridge::MaxCoveredBottom + 1, 0, true},
+                          {std::numeric_limits<int>::min(), 0, true}};
+    for (const auto& c : cases) {
+        NativeBridge::setCoveredBottom(123);
+        w.log().clear();
+        NativeBridge::setCoveredBottom(c.set);
+        EXPECT_EQ(NativeBridge::coveredBottom(), c.read) << c.set;
+        EXPECT_EQ(w.log().contains("covered bottom strip"), c.refused) << c.set;
+    }
 }
 
 TEST_F(Simulated, ANoticeClosesByItself) {
