@@ -76,6 +76,14 @@ def hint(zh, en, pos, width=440):
     return obj("Hint", [center([width, 26], pos), text(zh, 16, "#9a9aa6", bold=False), words(zh, en)])
 
 
+def clear_banner(mode="Lift", above=None):
+    """Keeps the part clear of an advertisement banner along the bottom edge while one shows."""
+    c = {"type": "BannerClearance", "mode": mode}
+    if above is not None:
+        c["above"] = above
+    return c
+
+
 def call(target, op, arg=None):
     c = {"target": target, "operation": op}
     if arg is not None:
@@ -263,14 +271,18 @@ def char_select():
         obj("Background", [stretch(), image(BG)]),
         obj("Title", [center([900, 70], [0, 312]), text("选择你的斗士", 44), words("选择你的斗士", "CHOOSE YOUR FIGHTER")]),
         obj("Accent", [center([300, 6], [0, 272]), image(GOLD)]),
-        obj("Portraits", [center([1100, 490], [0, 12])], [portrait_card(i, f) for i, f in enumerate(FIGHTERS)]),
+        # Under a banner the row of buttons rises over it and the cards shrink
+        # to leave it room (the Continue button's height and a gap).
+        obj("Portraits", [center([1100, 490], [0, 12]), clear_banner("Fit", 74)],
+            [portrait_card(i, f) for i, f in enumerate(FIGHTERS)]),
         obj("Continue", [center([300, 66], [0, -282]), image(GOLD, raycast=True),
-                         {"type": "Button", "onClick": [call(root + ":CharSelection", "OnContinueButtonClick")]}],
+                         {"type": "Button", "onClick": [call(root + ":CharSelection", "OnContinueButtonClick")]},
+                         clear_banner()],
             [label("出战", "FIGHT!", 30)]),
         obj("Back", [rect([0, 0], [0, 0], [0, 0], [150, 50], [30, 30]), image(DARK, raycast=True),
-                     {"type": "Button", "onClick": [call(root + ":CharSelection", "Back")]}],
+                     {"type": "Button", "onClick": [call(root + ":CharSelection", "Back")]}, clear_banner()],
             [label("返回", "BACK", 22)]),
-        obj("Hint", [rect([1, 0], [1, 0], [1, 0], [600, 30], [-30, 40]),
+        obj("Hint", [rect([1, 0], [1, 0], [1, 0], [600, 30], [-30, 40]), clear_banner(),
                      text("← → 选择　回车 / Z 出战　Esc 返回", 18, "#9a9aa6", "MiddleRight", bold=False),
                      # Any action of the fighter goes on: the hint names the keys in use.
                      {"type": "UIHelpKeys", "moreLine": root + "/Hint:Text",
@@ -339,10 +351,11 @@ def ending():
                          "cardTime": 3.2, "fadeTime": 0.6}], cards),
         obj("MenuButton", [center([320, 70], [0, -190]), image(GOLD, raycast=True),
                            {"type": "Button", "onClick": [call(root + "/MenuButton:SceneLink", "Load")]},
-                           {"type": "SceneLink", "scene": "Menu", "fader": root + "/Fader:UIFader", "delay": 0.6}],
+                           {"type": "SceneLink", "scene": "Menu", "fader": root + "/Fader:UIFader", "delay": 0.6},
+                           clear_banner()],
             [label("返回菜单", "MAIN MENU", 28)]),
         obj("Hint", [center([900, 30], [0, -262]), text("回车 / Z 返回菜单", 18, "#9a9aa6", bold=False),
-                     words("回车 / Z 返回菜单", "ENTER / Z: MAIN MENU")]),
+                     words("回车 / Z 返回菜单", "ENTER / Z: MAIN MENU"), clear_banner()]),
         marker(),
         fader(),
     ])
