@@ -199,16 +199,13 @@ def fader():
 
 
 FIGHTERS = [
-    # name, zh, en, about zh, about en, look, bars (power, speed, toughness)
+    # name, zh, en, about zh, about en, look
     ("Brawler", "拳手", "BRAWLER", "均衡全面，重拳与回旋踢", "Balanced: heavy cross and roundhouse",
-     dict(skin="#e0ac84", shirt="#c0392b", pants="#2c4f8a", hair="#4a2e1a", gloves="#f5f5f5", back="#3a1c1c"),
-     (0.6, 0.6, 0.6)),
+     dict(skin="#e0ac84", shirt="#c0392b", pants="#2c4f8a", hair="#4a2e1a", gloves="#f5f5f5", back="#3a1c1c")),
     ("Bruiser", "重锤", "BRUISER", "力大招沉，出手慢但伤害高", "Slow but hard-hitting",
-     dict(skin="#f0c8a0", shirt="#5d6d7e", pants="#6c3483", hair=None, gloves="#3e2723", back="#1f2633"),
-     (0.95, 0.3, 0.9)),
+     dict(skin="#f0c8a0", shirt="#5d6d7e", pants="#6c3483", hair=None, gloves="#3e2723", back="#1f2633")),
     ("Striker", "疾风", "STRIKER", "出手飞快，长连击", "Fast hands, long punch chains",
-     dict(skin="#c68642", shirt="#f4d03f", pants="#1e8449", hair="#111111", gloves="#c0392b", back="#1c3324"),
-     (0.45, 0.95, 0.4)),
+     dict(skin="#c68642", shirt="#f4d03f", pants="#1e8449", hair="#111111", gloves="#c0392b", back="#1c3324")),
 ]
 
 
@@ -230,18 +227,38 @@ def figure(look, broad):
     return obj("Figure", [center([260, 300], [0, 100])], parts)
 
 
-def stat_bar(i, zh, en, value):
-    y = -146 - i * 26
-    return obj("Stat" + str(i), [center([240, 20], [0, y])], [
-        obj("Name", [rect([0, 0.5], [0, 0.5], [0, 0.5], [70, 20], [0, 0]),
+# The rows of the fighters' stats; their words, ranges and fills come from
+# assets/resources/UI/FighterStats.json at run time (FighterStatBars), the
+# same as on the menu's character page.
+STATS = [("Health", "生命", "HEALTH"), ("Power", "力量", "POWER"), ("Rate", "攻击速度", "ATTACK SPEED"),
+         ("Speed", "移动速度", "MOVE SPEED"), ("Reach", "攻击距离", "REACH")]
+
+
+def stat_row(i, zh, en):
+    y = -i * 21
+    return obj("Stat" + str(i), [rect([0.5, 1], [0.5, 1], [0.5, 1], [272, 20], [0, y])], [
+        obj("Name", [rect([0, 0.5], [0, 0.5], [0, 0.5], [104, 20], [0, 0]),
                      text(zh, 15, "#c8c8d0", "MiddleLeft", bold=False), words(zh, en)]),
-        obj("Back", [rect([0, 0.5], [0, 0.5], [0, 0.5], [160, 10], [76, 0]), image("#2a2d36")]),
-        obj("Fill", [rect([0, 0.5], [0, 0.5], [0, 0.5], [160 * value, 10], [76, 0]), image(GOLD)]),
+        obj("Back", [rect([1, 0.5], [1, 0.5], [1, 0.5], [160, 10], [0, 0]), image("#2a2d36")], [
+            obj("Fill", [stretch(), image(GOLD, imageType="Filled", fillMethod="Horizontal", fillAmount=0.5)]),
+        ]),
     ])
 
 
+def stats(name):
+    path = "@/SelectUI/Portraits/%s/Stats/" % name
+    rows = range(len(STATS))
+    return obj("Stats", [
+        rect([0.5, 0.5], [0.5, 0.5], [0.5, 1], [272, 21 * len(STATS)], [0, -122]),
+        {"type": "FighterStatBars", "fighter": "Characters/" + name,
+         "rows": [path + "Stat%d" % i for i in rows],
+         "labels": [path + "Stat%d/Name:LocalizedText" % i for i in rows],
+         "fills": [path + "Stat%d/Back/Fill:Image" % i for i in rows]},
+    ], [stat_row(i, zh, en) for i, (_, zh, en) in enumerate(STATS)])
+
+
 def portrait_card(i, f):
-    name, zh, en, about_zh, about_en, look, bars = f
+    name, zh, en, about_zh, about_en, look = f
     x = (i - 1) * 350
     path = "@/SelectUI/Portraits/" + name
     return obj(name, [
@@ -255,11 +272,9 @@ def portrait_card(i, f):
         obj("Backdrop", [rect([0, 1], [1, 1], [0.5, 1], [-24, 280], [0, -12]), image(look["back"])]),
         figure(look, name == "Bruiser"),
         obj("Name", [center([300, 44], [0, -70]), text(zh, 34, "#ffffff"), words(zh, en)]),
-        obj("About", [center([290, 30], [0, -106]), text(about_zh, 16, "#c8c8d0", bold=False),
+        obj("About", [center([290, 30], [0, -104]), text(about_zh, 16, "#c8c8d0", bold=False),
                       words(about_zh, about_en)]),
-        stat_bar(0, "力量", "POWER", bars[0]),
-        stat_bar(1, "速度", "SPEED", bars[1]),
-        stat_bar(2, "耐打", "GRIT", bars[2]),
+        stats(name),
     ])
 
 

@@ -282,10 +282,12 @@ TEST_P(CarouselStageTest, TheCarouselShowsOneFigureAndThePageDescribesIt) {
     EXPECT_EQ(p->portrait->sprite(), menu->HUDPortraits[c.expected]);
     std::string why;
     FighterStats s = FighterStats::Read(*menu->PlayerPrefabs[c.expected], why);
-    EXPECT_FLOAT_EQ(p->healthBar->fillAmount(), CharacterPage::Fill(s.health, p->healthRange));
-    EXPECT_FLOAT_EQ(p->damageBar->fillAmount(), CharacterPage::Fill(s.damage, p->damageRange));
-    EXPECT_FLOAT_EQ(p->speedBar->fillAmount(), CharacterPage::Fill(s.speed, p->speedRange));
-    EXPECT_FLOAT_EQ(p->reachBar->fillAmount(), CharacterPage::Fill(s.reach, p->reachRange));
+    ASSERT_NE(p->bars.get(), nullptr);
+    const auto rows = game::FighterStatRows::Shown();
+    ASSERT_EQ(p->bars->fills.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_FLOAT_EQ(p->bars->fills[r]->fillAmount(), FighterStats::Fill(s.value(rows[r].stat), rows[r].range))
+            << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CarouselStageTest,
@@ -294,6 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, CarouselStageTest,
 
 // ---- the fighters' stats ------------------------------------------------------------------
 
+// What the balance measures of the fighters (the Bruiser takes the most and
+// hits hardest, the Striker is the quickest with the least health, the
+// Brawler reaches furthest) is what the bars say.
 TEST_F(StageTest, TheBarsTellTheFightersApart) {
     loadMenu();
     std::vector<FighterStats> s;
@@ -302,22 +307,25 @@ TEST_F(StageTest, TheBarsTellTheFightersApart) {
         s.push_back(FighterStats::Read(*t, why));
         EXPECT_TRUE(s.back().complete) << why;
     }
-    // Brawler, Bruiser, Striker.
-    EXPECT_GT(s[1].health, s[0].health);
-    EXPECT_GT(s[0].health, s[2].health);
-    EXPECT_GT(s[1].damage, s[0].damage);
-    EXPECT_GT(s[2].speed, s[0].speed);
-    EXPECT_GT(s[0].speed, s[1].speed);
-    EXPECT_GT(s[1].reach, s[2].reach);
-    CharacterPage* p = nullptr;
-    menu->GotoScene("Level1");
-    w.step();
-    p = page();
+    ASSERT_EQ(s.size(), 3u);
+    const FighterStats &brawler = s[0], &bruiser = s[1], &striker = s[2];
+    EXPECT_GT(bruiser.health, brawler.health);
+    EXPECT_GT(brawler.health, striker.health);
+    EXPECT_GT(bruiser.power, brawler.power);
+    EXPECT_GT(brawler.power, striker.power);
+    EXPECT_GT(striker.rate, brawler.rate);
+    EXPECT_GT(brawler.rate, bruiser.rate);
+    EXPECT_GT(striker.speed, brawler.speed);
+    EXPECT_GT(brawler.speed, bruiser.speed);
+    EXPECT_GT(brawler.reach, bruiser.reach);
+    EXPECT_GT(bruiser.reach, striker.reach);
+    const auto rows = game::FighterStatRows::Shown();
+    ASSERT_EQ(rows.size(), 5u);
     for (const FighterStats& f : s) {
-        for (float v : {CharacterPage::Fill(f.health, p->healthRange), CharacterPage::Fill(f.damage, p->damageRange),
-                        CharacterPage::Fill(f.speed, p->speedRange), CharacterPage::Fill(f.reach, p->reachRange)}) {
-            EXPECT_GT(v, 0.15f) << "no bar of the data's fighters is empty";
-            EXPECT_LT(v, 0.98f) << "nor full, so the differences show";
+        for (const auto& r : rows) {
+            const float v = FighterStats::Fill(f.value(r.stat), r.range);
+            EXPECT_GT(v, 0.15f) << r.en << ": no bar of the data's fighters is empty";
+            EXPECT_LT(v, 0.98f) << r.en << ": nor full, so the differences show";
         }
     }
 }
@@ -336,7 +344,8 @@ TEST_P(StatsTest, ReadsTheFightersOwnData) {
     std::string why;
     FighterStats s = FighterStats::Read(t, why);
     EXPECT_FLOAT_EQ(s.health, c.expected.health);
-    EXPECT_FLOAT_EQ(s.damage, c.expected.damage);
+    EXPECT_FLOAT_EQ(s.power, c.expected.power);
+    EXPECT_FLOAT_EQ(s.rate, c.expected.rate);
     EXPECT_FLOAT_EQ(s.speed, c.expected.speed);
     EXPECT_FLOAT_EQ(s.reach, c.expected.reach);
     EXPECT_EQ(s.complete, c.expected.complete);
@@ -349,22 +358,35 @@ INSTANTIATE_TEST_SUITE_P(
         StatsCase{"Whole", R"({"name": "F", "children": [{"name": "Player", "components": [
             {"type": "HealthSystem", "MaxHp": 20, "HpNumber": 2},
             {"type": "PlayerMovement", "walkSpeed": 3.5},
-            {"type": "PlayerCombat", "PunchCombo": [{"damage": 2, "collDistance": 1, "CollSize": 1}],
-             "KickCombo": [{"damage": 4, "collDistance": 1.5, "CollSize": 0}]}]}]})",
-                  {40, 3, 3.5f, 1.5f, true}},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 2, "collDistance": 1, "CollSize": 1, "duration": 0.3}],
+             "KickCombo": [{"damage": 4, "collDistance": 1.5, "CollSize": 0, "duration": 0.5}]}]}]})",
+                  {40, 3, 2.5f, 3.5f, 1.5f, true}},
         StatsCase{"OneBarWhenHpNumberIsMissingOrBelowOne", R"({"name": "F", "components": [
             {"type": "HealthSystem", "MaxHp": 30, "HpNumber": 0},
             {"type": "PlayerMovement", "walkSpeed": 2},
-            {"type": "PlayerCombat", "PunchCombo": [{"damage": 5, "collDistance": 1, "CollSize": 0.5}]}]})",
-                  {30, 5, 2, 1.25f, true}},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 5, "collDistance": 1, "CollSize": 0.5, "duration": 0.4}]}]})",
+                  {30, 5, 2.5f, 2, 1.25f, true}},
+        // An attack of no time (or none given) does not count towards the rate:
+        // it would make the fighter infinitely quick.
+        StatsCase{"AttacksWithoutATimeLeaveTheRateToTheOthers", R"({"name": "F", "components": [
+            {"type": "HealthSystem", "MaxHp": 30}, {"type": "PlayerMovement", "walkSpeed": 2},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 2, "collDistance": 1, "CollSize": 0, "duration": 0},
+                                                    {"damage": 2, "collDistance": 1, "CollSize": 0, "duration": 0.25},
+                                                    {"damage": 2, "collDistance": 1, "CollSize": 0, "duration": -1},
+                                                    {"damage": 2, "collDistance": 1, "CollSize": 0}]}]})",
+                  {30, 2, 4, 2, 1, true}},
+        StatsCase{"NoDurationsAtAll", R"({"name": "F", "components": [
+            {"type": "HealthSystem", "MaxHp": 30}, {"type": "PlayerMovement", "walkSpeed": 2},
+            {"type": "PlayerCombat", "PunchCombo": [{"damage": 2, "collDistance": 1, "CollSize": 0}]}]})",
+                  {30, 2, 0, 2, 1, false}},
         StatsCase{"NoCombat", R"({"name": "F", "components": [
             {"type": "HealthSystem", "MaxHp": 30}, {"type": "PlayerMovement", "walkSpeed": 2}]})",
-                  {30, 0, 2, 0, false}},
+                  {30, 0, 0, 2, 0, false}},
         StatsCase{"GarbageValues", R"({"name": "F", "components": [
             {"type": "HealthSystem", "MaxHp": "lots"}, {"type": "PlayerMovement", "walkSpeed": null},
-            {"type": "PlayerCombat", "PunchCombo": [3, {"damage": "x"}], "KickCombo": {"damage": 1}}]})",
-                  {0, 0, 0, 0, false}},
-        StatsCase{"NotAnObject", R"([1, 2, 3])", {0, 0, 0, 0, false}}),
+            {"type": "PlayerCombat", "PunchCombo": [3, {"damage": "x", "duration": "slow"}], "KickCombo": {"damage": 1}}]})",
+                  {0, 0, 0, 0, 0, false}},
+        StatsCase{"NotAnObject", R"([1, 2, 3])", {0, 0, 0, 0, 0, false}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 struct FillCase {
@@ -374,7 +396,7 @@ class FillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FillTest, AValueFillsItsShareOfTheRangeAndNeverSpills) {
     const FillCase& c = GetParam();
-    EXPECT_FLOAT_EQ(CharacterPage::Fill(c.value, eng::Vec2(c.lo, c.hi)), c.expected);
+    EXPECT_FLOAT_EQ(FighterStats::Fill(c.value, eng::Vec2(c.lo, c.hi)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, FillTest,
