@@ -171,6 +171,9 @@ void PlayerCombat::SetVelocity(eng::Vec3 velocity) {
 // ---- attacks -------------------------------------------------------------------------
 
 void PlayerCombat::MovementInputEvent(eng::Vec2 inputVector) {
+    // A held block keeps its side: the stick must not turn it, not even
+    // until the next Update (an attack may land in between).
+    if (state() == UNITSTATE::DEFEND && !canTurnWhileDefending) return;
     if (inputVector.x != 0) currentDirection = inputVector.x > 0 ? DIRECTION::Right : DIRECTION::Left;
 }
 

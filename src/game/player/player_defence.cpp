@@ -18,18 +18,6 @@
 
 namespace game {
 
-namespace {
-// Yaw of a rotation about the up axis in whole degrees, 0 … 359; 0 looks
-// along +Z (facing Right), 180 along −Z (facing Left).
-int yawDegrees(const eng::Transform& t) {
-    const eng::Vec3 f = t.forward();
-    double deg = std::atan2(f.x, f.z) * 180.0 / 3.14159265358979323846;
-    if (deg < 0) deg += 360.0;
-    int whole = static_cast<int>(std::lround(deg));
-    return whole >= 360 ? whole - 360 : whole;
-}
-}  // namespace
-
 void PlayerCombat::Defend(bool defend) {
     if (UnitAnimator* a = animator.get()) a->SetAnimatorBool("Defend", defend);
     if (!defend) {
@@ -38,11 +26,18 @@ void PlayerCombat::Defend(bool defend) {
         if (state() == UNITSTATE::DEFEND) setState(UNITSTATE::IDLE);
         return;
     }
-    if (!canTurnWhileDefending) {
-        const int yaw = yawDegrees(transform());
-        currentDirection = (yaw >= 180 && yaw <= 256) ? DIRECTION::Left : DIRECTION::Right;
-    }
+    // A block faces the side the fighter turns to, even while the body is
+    // still half-way round: the movement's direction is the turn's target.
+    // Once held, the block keeps its side unless the fighter may turn while
+    // defending (then the stick's last side, which MovementInputEvent keeps).
+    auto* movement = getComponent<PlayerMovement>();
+    if (state() != UNITSTATE::DEFEND && !canTurnWhileDefending && movement)
+        currentDirection = movement->currentDirection;
+    if (currentDirection != DIRECTION::Left && currentDirection != DIRECTION::Right)
+        currentDirection = DIRECTION::Right;
     TurnToDir(currentDirection);
+    // Released, the fighter goes on facing this side instead of turning back.
+    if (movement) movement->currentDirection = currentDirection;
     SetVelocity({0, 0, 0});
     setState(UNITSTATE::DEFEND);
 }
