@@ -24,7 +24,7 @@ BRAWLER = dict(
     capsule=dict(radius=0.35, height=1.8),
     mass=70,
     movement=dict(walkSpeed=3.0, ZSpeed=1.5, JumpForce=8.0, AirAcceleration=3.0, AirMaxSpeed=3.0,
-                  rotationSpeed=15.0, jumpRotationSpeed=30.0, lookAheadDistance=0.2,
+                  rotationSpeed=15.0, jumpRotationSpeed=30.0, lookAheadDistance=0.2, stepHeight=0.2,
                   landRecoveryTime=0.1, jumpUpVoice="JumpVoice", jumpLandVoice=""),
     # Switching from punches to kicks starts the kick chain over, so the
     # knock-down kick always takes both kicks and is never a second press.
@@ -74,7 +74,7 @@ STRIKER = dict(
     capsule=dict(radius=0.3, height=1.85),
     mass=58,
     movement=dict(walkSpeed=3.6, ZSpeed=1.9, JumpForce=9.0, AirAcceleration=4.0, AirMaxSpeed=3.6,
-                  rotationSpeed=18.0, jumpRotationSpeed=34.0, lookAheadDistance=0.2,
+                  rotationSpeed=18.0, jumpRotationSpeed=34.0, lookAheadDistance=0.2, stepHeight=0.2,
                   landRecoveryTime=0.08, jumpUpVoice="JumpVoice", jumpLandVoice=""),
     combat=dict(hitZRange=1.1, GroundAttackDistance=1.5, comboContinueOnHit=True,
                 resetComboChainOnChangeCombo=False, hitRecoveryTime=0.35,
@@ -124,7 +124,7 @@ BRUISER = dict(
     capsule=dict(radius=0.45, height=2.0),
     mass=100,
     movement=dict(walkSpeed=2.4, ZSpeed=1.2, JumpForce=7.0, AirAcceleration=2.0, AirMaxSpeed=2.4,
-                  rotationSpeed=11.0, jumpRotationSpeed=22.0, lookAheadDistance=0.25,
+                  rotationSpeed=11.0, jumpRotationSpeed=22.0, lookAheadDistance=0.25, stepHeight=0.2,
                   landRecoveryTime=0.16, jumpUpVoice="JumpVoice", jumpLandVoice="Drop"),
     combat=dict(hitZRange=1.4, GroundAttackDistance=1.6, comboContinueOnHit=True,
                 resetComboChainOnChangeCombo=True, hitRecoveryTime=0.45,

@@ -49,6 +49,7 @@ void PlayerMovement::describe(eng::ClassInfo<PlayerMovement>& c) {
         .field("rotationSpeed", &PlayerMovement::rotationSpeed, 0, kMaxSpeed)
         .field("jumpRotationSpeed", &PlayerMovement::jumpRotationSpeed, 0, kMaxSpeed)
         .field("lookAheadDistance", &PlayerMovement::lookAheadDistance)
+        .field("stepHeight", &PlayerMovement::stepHeight, 0, kMaxStepHeight)
         .field("landRecoveryTime", &PlayerMovement::landRecoveryTime)
         .field("CollisionLayer", layerMaskField(&PlayerMovement::CollisionLayer))
         .field("jumpUpVoice", &PlayerMovement::jumpUpVoice)
@@ -236,8 +237,10 @@ bool PlayerMovement::IsGrounded() {
 bool PlayerMovement::WallInFront() {
     const eng::CapsuleCollider* c = capsule.get();
     if (!c) return false;
+    // The probe's lowest point clears a step: a kerb up to stepHeight is
+    // walked onto, not a wall.
     float radius = c->radius();
-    eng::Vec3 ahead = transform().position() + eng::Vec3(0, 1, 0) * (radius + 0.1f) -
+    eng::Vec3 ahead = transform().position() + eng::Vec3(0, 1, 0) * (radius + stepHeight + StepClearance) -
                       eng::Vec3(inputDirection.x, 0, inputDirection.y) * lookAheadDistance;
     return eng::Physics::checkSphere(ahead, radius, CollisionLayer);
 }

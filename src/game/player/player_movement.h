@@ -44,6 +44,10 @@ public:
     float rotationSpeed = 15.0f;      // radians per second on the ground
     float jumpRotationSpeed = 30.0f;  // radians per second in the air
     float lookAheadDistance = 0.2f;
+    // The tallest ledge (a kerb) walked onto instead of stopping at it.
+    float stepHeight = 0.07f;
+    static constexpr float StepClearance = 0.03f;
+    static constexpr float kMaxStepHeight = 0.5f;
     float landRecoveryTime = 0.1f;
     eng::LayerMask CollisionLayer = 0;
     std::string jumpUpVoice;

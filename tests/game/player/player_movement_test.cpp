@@ -55,6 +55,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, WallAhead,
                          ::testing::Values(WallCase{"Wall", true, 0.f}, WallCase{"Open", false, -1.5f}),
                          CaseName());
 
+// A ledge in the fighter's way, as the levels' pavement: a box `height` tall
+// whose near edge lies 1 m from the fighter, along depth (-Z) or sideways
+// (-X). A ledge up to the fighter's step height (0.2 m in the data) is walked
+// onto, a taller one stops the fighter at its foot.
+struct LedgeCase {
+    const char* name;
+    float height;
+    bool alongDepth;
+    bool walksOnto;
+    friend void PrintTo(const LedgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Ledge : public Movement, public ::testing::WithParamInterface<LedgeCase> {};
+
+TEST_P(Ledge, ALowOneIsAStepAndATallOneAWall) {
+    const LedgeCase& c = GetParam();
+    const std::string h = std::to_string(c.height), mid = std::to_string(c.height / 2);
+    const std::string pos = c.alongDepth ? "[0, " + mid + ", -6]" : "[-6, " + mid + ", 0]";
+    const std::string scale = c.alongDepth ? "[8, " + h + ", 10]" : "[10, " + h + ", 8]";
+    load("", "",
+         R"({"name": "Ledge", "layer": "Environment", "position": )" + pos + R"(, "scale": )" + scale +
+             R"(, "components": [{"type": "BoxCollider"}]})");
+    ASSERT_FLOAT_EQ(move->stepHeight, 0.2f);
+    const eng::Vec2 stick = c.alongDepth ? eng::Vec2(0, 1) : eng::Vec2(1, 0);
+    hold(stick, c.alongDepth ? 120 : 60);  // 3 m in depth, 3 m sideways
+    const eng::Vec3 p = unit->transform().position();
+    const float past = c.alongDepth ? -p.z : -p.x;  // how far the fighter went
+    if (c.walksOnto) {
+        EXPECT_GT(past, 2.f) << "stopped at the ledge's foot";
+        EXPECT_NEAR(p.y, c.height, 0.03f) << "not standing on the ledge";
+        EXPECT_EQ(state(), UNITSTATE::WALK);
+    } else {
+        EXPECT_LT(past, 1.f) << "walked into or over a wall";
+        EXPECT_LT(p.y, 0.03f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ledge,
+                         ::testing::Values(LedgeCase{"KerbInDepth", 0.1f, true, true},
+                                           LedgeCase{"KerbSideways", 0.1f, false, true},
+                                           LedgeCase{"KerbAMillimetreTallerInDepth", 0.101f, true, true},
+                                           LedgeCase{"StepInDepth", 0.18f, true, true},
+                                           LedgeCase{"StepSideways", 0.18f, false, true},
+                                           LedgeCase{"ShinHighInDepth", 0.3f, true, false},
+                                           LedgeCase{"KneeHighInDepth", 0.5f, true, false},
+                                           LedgeCase{"KneeHighSideways", 0.5f, false, false}),
+                         CaseName());
+
 class SpeedLevel : public Movement, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(SpeedLevel, MultipliesTheSidewaysSpeedOnly) {
