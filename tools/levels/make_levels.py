@@ -163,7 +163,10 @@ class Level:
         self.env.append(box("Sidewalk", [mid, 0.05, -4.6], [L + 4, 0.1, 1.4], sidewalk_color, True, "Environment"))
         # The walls bounding the band are invisible and far taller than any
         # launch: a unit pushed up along one must not end up standing on it.
-        self.env.append({"name": "WallBack", "position": [mid, 20, -5.6], "scale": [L + 4, 40, 0.4],
+        # The back one stands on the sidewalk, 1 m behind its kerb: a fighter
+        # steps up onto it but stays within the depth reach of enemies, who
+        # keep to the band in front of it.
+        self.env.append({"name": "WallBack", "position": [mid, 20, -5.1], "scale": [L + 4, 40, 0.4],
                          "layer": "Environment", "components": [{"type": "BoxCollider"}]})
         self.env.append(box("Curb", [mid, 0.15, -5.4], [L + 4, 0.3, 0.3], "#6a6560", shadow=False))
         self.env.append({"name": "WallFront", "position": [mid, 20, FRONT_Z + 0.25], "scale": [L + 4, 40, 0.4],
@@ -243,6 +246,7 @@ class Level:
             {"name": "EnemyWaveSystem", "components": [{"type": "EnemyWaveSystem", "MaxAttackers": self.max_attackers,
                                                         "EnemyWaves": self.waves,
                                                         "activateSlowMotionOnLastHit": True, "effectDuration": 1.5,
+                                                        "victoryPoseTime": 2.5,
                                                         "loadNewLevel": bool(next_level),
                                                         "levelName": next_level or ""}]},
         ]

@@ -298,6 +298,11 @@ INSTANTIATE_TEST_SUITE_P(
                   -8, -1.5f, 0, 0, -1.5f},
         ReachCase{"OffABlockItStandsOn", block("Dumpster", "Environment", -4, 0.6f, -1.5f, 2.2f, 1.2f, 1.6f), -4,
                   -1.5f, 1.25f, 0, -1.5f},
+        // A 10 cm kerb is a step, whichever way it is crossed.
+        ReachCase{"OverAKerbAcrossItsWay", block("Kerb", "Environment", -3, 0.05f, -2.0f, 1.0f, 0.1f, 6.0f), -6,
+                  -2.0f, 0, 0, -2.0f},
+        ReachCase{"ToAFighterUpOnThePavement", block("Pavement", "Environment", -3, 0.05f, -4.6f, 20.0f, 0.1f, 1.4f),
+                  -6, -2.0f, 0, 0, -4.3f},
         // The floor ends 0.5 m past the fighter and starts again 1 m further.
         ReachCase{"ToAFighterByAPitOnItsSide",
                   R"({"name": "Near", "layer": "Environment", "position": [-14.75, -0.5, -2], "scale": [30.5, 1, 8],

@@ -2,7 +2,10 @@
 // reach the input manager, which drives the fighter's movement and combat.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_manager.h"
 
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
@@ -115,6 +118,80 @@ TEST_P(LevelPlay, WalksJumpsPunchesAChainAndSwingsAWeapon) {
 INSTANTIATE_TEST_SUITE_P(Fighters, LevelPlay,
                          ::testing::Values("Characters/Brawler", "Characters/Striker", "Characters/Bruiser"),
                          [](const auto& info) { return std::string(info.param).substr(11); });
+
+}  // namespace
+}  // namespace playertest
+
+namespace playertest {
+namespace {
+
+// The pavement along the back of each street stands 10 cm above the road:
+// a fighter walking into depth steps up onto it, no further than the
+// enemies reach, walks on along it and comes down again, in every level and
+// with every fighter's body.
+struct PavementCase {
+    const char* level;
+    const char* fighter;
+    friend void PrintTo(const PavementCase& c, std::ostream* os) { *os << c.level << "_" << c.fighter; }
+};
+
+class Pavement : public ::testing::TestWithParam<PavementCase> {
+protected:
+    test::TestWorld w;
+    void TearDown() override { GlobalPlayerData::Player1Prefab.reset(); }
+};
+
+TEST_P(Pavement, IsAStepNotAWall) {
+    const PavementCase& c = GetParam();
+    GlobalPlayerData::Player1Prefab = eng::Resources::loadTemplate(std::string("Characters/") + c.fighter);
+    ASSERT_NE(GlobalPlayerData::Player1Prefab, nullptr);
+    ASSERT_TRUE(w.loadScene(c.level));
+    EnemyAI::isStatic = true;
+    w.stepSeconds(0.5f);
+    eng::SceneObject* unit = eng::SceneObject::findWithTag("Player");
+    ASSERT_NE(unit, nullptr);
+    eng::SceneObject* pavement = w.find("Sidewalk");
+    ASSERT_NE(pavement, nullptr);
+    const eng::Bounds kerb = pavement->getComponent<eng::BoxCollider>()->bounds();
+    const float road = unit->transform().position().y;
+
+    InputFeed::keyDown(KeyCode::UpArrow);  // into depth, toward the pavement
+    w.stepSeconds(3.f);
+    InputFeed::keyUp(KeyCode::UpArrow);
+    w.stepSeconds(0.3f);
+    eng::Vec3 p = unit->transform().position();
+    EXPECT_LT(p.z, kerb.max().z - 0.3f) << "stopped at the kerb, z " << p.z;
+    EXPECT_NEAR(p.y, kerb.max().y, 0.04f) << "not up on the pavement";
+    // As deep as he can go, every enemy of the level can still hit him from
+    // the back edge of its band.
+    int enemies = 0;
+    for (const eng::Ref<eng::SceneObject>& e : EnemyManager::enemyList) {
+        const EnemyAI* ai = e ? e->getComponent<EnemyAI>() : nullptr;
+        if (!ai) continue;
+        ++enemies;
+        EXPECT_LT(std::abs(p.z - EnemyActions::MinZ), ai->hitZRange / 2)
+            << e->name() << " cannot reach a fighter at z " << p.z;
+    }
+    EXPECT_GT(enemies, 0);
+
+    // Along the pavement, then back down onto the road.
+    InputFeed::keyDown(KeyCode::RightArrow);
+    w.stepSeconds(0.6f);
+    InputFeed::keyUp(KeyCode::RightArrow);
+    InputFeed::keyDown(KeyCode::DownArrow);
+    w.stepSeconds(1.5f);
+    InputFeed::keyUp(KeyCode::DownArrow);
+    w.stepSeconds(0.3f);
+    p = unit->transform().position();
+    EXPECT_GT(p.z, kerb.max().z + 0.3f);
+    EXPECT_NEAR(p.y, road, 0.04f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Pavement,
+                         ::testing::Values(PavementCase{"Level1", "Brawler"}, PavementCase{"Level1", "Striker"},
+                                           PavementCase{"Level2", "Bruiser"}, PavementCase{"Level2", "Striker"},
+                                           PavementCase{"Level3", "Brawler"}, PavementCase{"Level3", "Bruiser"}),
+                         [](const auto& info) { return std::string(info.param.level) + "_" + info.param.fighter; });
 
 }  // namespace
 }  // namespace playertest
