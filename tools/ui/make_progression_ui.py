@@ -40,6 +40,15 @@ def text(t, size, color="#ffffff", align="MiddleCenter", bold=True):
     return c
 
 
+def words(zh, en):
+    return {"type": "LocalizedText", "zh": zh, "en": en}
+
+
+def clear_banner(mode="Lift"):
+    """Keeps the part clear of an advertisement banner along the bottom edge while one shows."""
+    return {"type": "BannerClearance", "mode": mode}
+
+
 def obj(name, comps, children=None, active=None):
     o = {"name": name, "components": comps}
     if children:
@@ -110,8 +119,9 @@ def exp_bar():
     ])
 
 
-NAMES = [("Life", "生命", "#e8424b"), ("Power", "力量", "#f5a623"), ("Speed", "速度", "#4cd964"),
-         ("Durability", "耐久", "#9b8cff"), ("AttackSpeed", "攻速", "#ff6fd0"), ("Realm", "吸取", "#39c6ff")]
+NAMES = [("Life", "生命", "HEALTH", "#e8424b"), ("Power", "力量", "POWER", "#f5a623"),
+         ("Speed", "速度", "SPEED", "#4cd964"), ("Durability", "耐久", "WEAPONS", "#9b8cff"),
+         ("AttackSpeed", "攻速", "ATK SPD", "#ff6fd0"), ("Realm", "吸取", "PICK-UP", "#39c6ff")]
 MARKS = 10
 
 
@@ -119,7 +129,7 @@ def panel(root, is_game):
     """The panel under `root` ("@/AttributePanel" in the UI, "@/" in the menu template)."""
     b = root + "/Body"
     rows = []
-    for i, (key, label, color) in enumerate(NAMES):
+    for i, (key, label, label_en, color) in enumerate(NAMES):
         rp = b + "/Row" + key
         marks = [obj("Mark%d" % m, [rect([0, 0.5], [0, 0.5], [0, 0.5], [28, 26], [120 + m * 34, 0]),
                                     image([0.22, 0.23, 0.28, 1])]) for m in range(MARKS)]
@@ -128,7 +138,8 @@ def panel(root, is_game):
             rect([0.5, 1], [0.5, 1], [0.5, 1], [620, 42], [0, -96 - i * 50]),
             {"type": "Attributes", "attributeType": key, "color": rgb,
              "progress": [rp + "/Mark%d:Image" % m for m in range(MARKS)], "button": rp + "/Plus:Button"}],
-            [obj("Label", [rect([0, 0.5], [0, 0.5], [0, 0.5], [110, 42], [6, 0]), text(label, 24, color, "MiddleLeft")])]
+            [obj("Label", [rect([0, 0.5], [0, 0.5], [0, 0.5], [110, 42], [6, 0]), text(label, 24, color, "MiddleLeft"),
+                           words(label, label_en)])]
             + marks +
             [obj("Plus", [rect([1, 0.5], [1, 0.5], [1, 0.5], [36, 36], [-10, 0]), {"type": "Image", "color": GOLD},
                           {"type": "Button", "onClick": [{"target": rp + ":Attributes", "operation": "AddAtt"}]},
@@ -136,7 +147,8 @@ def panel(root, is_game):
                  [obj("Label", [stretch(), dict(text("+", 34, "#1b1b22"), verticalOverflow="Overflow")])])]))
     body_children = [
         obj("Accent", [rect([0, 1], [1, 1], [0.5, 1], [0, 6], [0, 0]), image(GOLD)]),
-        obj("Title", [rect([0.5, 1], [0.5, 1], [0.5, 1], [400, 50], [0, -14]), text("属性加点", 32)]),
+        obj("Title", [rect([0.5, 1], [0.5, 1], [0.5, 1], [400, 50], [0, -14]), text("属性加点", 32),
+                      words("属性加点", "ATTRIBUTES")]),
         obj("Level", [rect([0, 1], [0, 1], [0, 1], [160, 40], [24, -18]), text("LV:0", 24, GOLD, "MiddleLeft")]),
         obj("Points", [rect([1, 1], [1, 1], [1, 1], [220, 40], [-70, -18]), text("剩余点数：0", 22, "#ffffff", "MiddleRight")]),
         obj("Exp", [rect([0.5, 0], [0.5, 0], [0.5, 0], [620, 18], [0, 84]), image([0.05, 0.05, 0.07, 0.9])], [
@@ -146,25 +158,29 @@ def panel(root, is_game):
     if is_game:
         body_children += [
             obj("Back", [rect([0.5, 0], [0.5, 0], [0.5, 0], [260, 56], [0, 16]), {"type": "Image", "color": GOLD},
-                         {"type": "Button"}], [obj("Label", [stretch(), text("继续战斗", 24)])], active=False),
+                         {"type": "Button"}], [obj("Label", [stretch(), text("继续战斗", 24), words("继续战斗", "FIGHT ON")])],
+                active=False),
             obj("Close", [rect([1, 1], [1, 1], [1, 1], [48, 48], [-10, -10]), {"type": "Image", "color": "#4a4f5c"},
                           {"type": "Button"}], [obj("Label", [stretch(), text("X", 26)])]),
         ]
     else:
         body_children += [
             obj("Start", [rect([0.5, 0], [0.5, 0], [0.5, 0], [260, 56], [0, 16]), {"type": "Image", "color": GOLD},
-                          {"type": "Button"}], [obj("Label", [stretch(), text("开始游戏", 24)])], active=False)]
+                          {"type": "Button"}], [obj("Label", [stretch(), text("开始游戏", 24), words("开始游戏", "START")])],
+                active=False)]
     body = obj("Body", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [680, 520], [0, -10]),
                         {"type": "Image", "color": [0.09, 0.09, 0.12, 0.95]},
                         {"type": "AttributesManager", "text": b + "/Points:Text", "lvText": b + "/Level:Text",
-                         "expText": b + "/Exp/Text:Text", "expImage": b + "/Exp/Fill:Image"}], body_children)
+                         "expText": b + "/Exp/Text:Text", "expImage": b + "/Exp/Fill:Image"},
+                        # Under a banner the panel shrinks into the room above it, keeping its top.
+                        clear_banner("Fit")], body_children)
     opener = {"type": "AttributeOpen", "isGame": is_game, "attInfo": b, "levelUp": root + "/LevelUp"}
     if is_game:
         opener.update({"backBtn": b + "/Back", "closeBtn": b + "/Close"})
     else:
         opener["startBtn"] = b + "/Start"
     banner = obj("LevelUp", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [600, 90], [0, 0]),
-                             text("升级！", 64, GOLD)], active=False)
+                             text("升级！", 64, GOLD), words("升级！", "LEVEL UP!")], active=False)
     return [stretch(), image([0, 0, 0, 0.45], raycastTarget=True), opener], [body, banner]
 
 
@@ -178,13 +194,13 @@ def main():
                    [[0.91, 0.26, 0.29, 1], [0.96, 0.65, 0.14, 1], [0.61, 0.55, 1, 1], [0.3, 0.85, 0.39, 1],
                     [0.22, 0.78, 1, 1]], "MiddleLeft"),
         obj("FPSCounter", [rect([0, 0], [0, 0], [0, 0], [160, 24], [12, 8]), text("FPS:0", 16, "#b8ffb8", "MiddleLeft"),
-                           {"type": "FPSCounter", "frequency": 0.5}]),
+                           {"type": "FPSCounter", "frequency": 0.5}, clear_banner()]),
         exp_bar(),
         # The health video button sits under the portrait.
         obj("HealthVideo", [
             rect([0, 1], [0, 1], [0, 1], [96, 34], [24, -124]), {"type": "Image", "color": "#2e7d32"},
             {"type": "Button", "onClick": [{"target": "@/HUD/PlayerHealthBar:HealthBar", "operation": "VideoHp"}]}],
-            [obj("Label", [stretch(), text("回血 ▶", 18)])]),
+            [obj("Label", [stretch(), text("回血 ▶", 18), words("回血 ▶", "HEAL ▶")])]),
     ]
     # Each part replaces its namesake in place; a new one goes before the pause button.
     for part in mine:

@@ -1,9 +1,11 @@
 #include "game/ui/ui_help_text.h"
 
 #include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/math_utilities.h"
 #include "game/core/scene_search.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -29,7 +31,20 @@ void UIHelpText::Start() {
 }
 
 void UIHelpText::Update() {
-    if (InputManager* im = inputmanager.get(); im && im->UseTouchScreenInput) eng::SceneObject::destroy(gameObject());
+    if (InputManager* im = inputmanager.get(); im && im->UseTouchScreenInput) {
+        eng::SceneObject::destroy(gameObject());
+        return;
+    }
+    // Under the pause, game-over and level-complete screens the panel would
+    // show through their dimmed backdrop and run into their panels: it is
+    // not drawn while one of them shows (its time stands still with the game's).
+    bool covered = false;
+    if (UIManager* m = UIManager::Instance.get())
+        covered = m->IsShowing(UIManager::Pause) || m->IsShowing(UIManager::GameOver) ||
+                  m->IsShowing(UIManager::LevelComplete);
+    eng::CanvasGroup* g = getComponent<eng::CanvasGroup>();
+    if (!g && covered) g = gameObject()->addComponent<eng::CanvasGroup>();
+    if (g) g->setAlpha(covered ? 0.f : 1.f);
 }
 
 eng::Routine UIHelpText::HideMenu(float delay) {

@@ -13,7 +13,10 @@
 #include "game/core/ui_joystick.h"
 #include "game/ui/hand_pointer.h"
 #include "game/ui/ui_button.h"
+#include "engine/ui/canvas_group.h"
+#include "game/publisher/game_ad_manager.h"
 #include "game/ui/ui_help_text.h"
+#include "game/ui/ui_manager.h"
 #include "support/test_world.h"
 
 using game::INPUTACTION;
@@ -187,6 +190,53 @@ TEST_F(HelpTextTest, SlidesUpByItsHeightWithASmoothStepThenGoes) {
     w.stepSeconds(0.6f);
     EXPECT_EQ(help(), nullptr);
 }
+
+// In a real level the panel is still up in the first seconds; a screen shown
+// over the HUD hides it (it would show through the dimmed backdrop and run
+// into the screen's panel), and going back to the HUD brings it back.
+struct CoverCase {
+    const char* screen;
+    bool pauses;
+};
+class HelpUnderScreens : public ::testing::TestWithParam<CoverCase> {
+protected:
+    void TearDown() override {
+        game::GameAdManager::isDebug = false;
+        eng::Time::setTimeScale(1);
+    }
+    test::TestWorld w;
+};
+
+TEST_P(HelpUnderScreens, IsNotDrawnUnderAScreenAndComesBackWithTheHud) {
+    const CoverCase& c = GetParam();
+    ASSERT_TRUE(w.loadScene("Level1"));
+    w.step(30);
+    game::UIManager* m = game::UIManager::Instance.get();
+    ASSERT_NE(m, nullptr);
+    eng::SceneObject* help = m->gameObject()->findChild("HelpText");
+    ASSERT_NE(help, nullptr) << "the help panel is still up";
+    auto drawn = [&] {
+        const auto* g = help->getComponent<eng::CanvasGroup>();
+        return help->activeInHierarchy() && (!g || g->alpha() > 0.5f);
+    };
+    EXPECT_TRUE(drawn());
+    game::GameAdManager::isDebug = true;
+    if (c.pauses) m->ShowMenu2(c.screen);
+    else m->ShowMenu(c.screen, true);
+    w.step(2);
+    EXPECT_FALSE(drawn()) << c.screen;
+    m->ShowMenu(game::UIManager::HUD, true);
+    eng::Time::setTimeScale(1);
+    w.step(2);
+    ASSERT_NE(m->gameObject()->findChild("HelpText"), nullptr);
+    EXPECT_TRUE(drawn()) << "back with the HUD";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HelpUnderScreens,
+                         ::testing::Values(CoverCase{game::UIManager::Pause, true},
+                                           CoverCase{game::UIManager::GameOver, false},
+                                           CoverCase{game::UIManager::LevelComplete, false}),
+                         [](const ::testing::TestParamInfo<CoverCase>& i) { return std::string(i.param.screen); });
 
 // ---- the hand pointer --------------------------------------------------------------
 
