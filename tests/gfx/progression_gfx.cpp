@@ -79,6 +79,23 @@ TEST_P(ProgressionGfx, TheHudShowsBothBarsNamesAndTheFightersOwnPortrait) {
     EXPECT_FALSE(ui("HUD/PlayerHealthBar/Name")->getComponent<eng::Text>()->text().empty());
 }
 
+// The key help leaves by sliding up over the top of the screen: on its way it
+// passes under the fighter's bar, never over it.
+TEST_P(ProgressionGfx, TheKeyHelpSlidesAwayUnderTheBars) {
+    ASSERT_TRUE(w.loadScene("Level1"));
+    for (int i = 0; i < 100; ++i) w.step();
+    m = game::UIManager::Instance.get();
+    ASSERT_NE(m, nullptr);
+    eng::SceneObject* help = ui("HelpText");
+    ASSERT_NE(help, nullptr);
+    // Where it passes near the end of its slide: its top edge 40 below the screen's.
+    eng::RectTransform::on(help)->setAnchoredPosition({0, -40});
+    frame();
+    save("help_sliding");
+    const Rgb fill = at(inside("HUD/PlayerHealthBar/Main/Fill", 0.6f, 0.3f));
+    EXPECT_GT(fill.g, 150) << "the fighter's green bar shows: " << fill.r << "," << fill.g << "," << fill.b;
+}
+
 TEST_P(ProgressionGfx, TheLevelUpPanelShowsMarksInTheRowsColour) {
     start();
     eng::SettingsStore::setInt("att_Life", 3);
