@@ -35,6 +35,9 @@ namespace {
 
 // An autoplayed headless run that has not ended after an hour of game time stops.
 constexpr long AutoplayFrameLimit = 60L * 60 * 60;
+// An autoplayed window closes this long (real seconds) after play ended, so
+// that whoever watches sees the end screen.
+constexpr float AutoplayEndShown = 3.0f;
 
 struct Options {
     bool headless = false;
@@ -391,6 +394,7 @@ int main(int argc, char** argv) {
             beforeFrame(frame, dt);
             bot.beforeFrame(dt);
             report();
+            if (bot.finished() && bot.overFor() >= AutoplayEndShown) rt.requestQuit();
         };
     int code = eng::sdl::runWindowed(rt, w);
     if (!shownFailure.empty()) return 2;

@@ -143,6 +143,7 @@ void Autoplay::beforeFrame(float dt) {
     realNow_ += dt;
     track(dt);
     if (levelEnded() && finished()) {
+        if (overSince_ < 0) overSince_ = realNow_;
         releaseAll();
         return;
     }

@@ -68,6 +68,10 @@ public:
     const std::vector<LevelScore>& levels() const { return levels_; }
     // Whether play is over: a level ended and nothing follows it.
     bool finished() const;
+    // Real time (the frame times given to beforeFrame) since play was over,
+    // 0 while it goes on: a window shows the end screen this long before it
+    // closes.
+    float overFor() const { return overSince_ < 0 ? 0.f : realNow_ - overSince_; }
 
     // The summary of one level, one "name: value" per line, the last line
     // "result: LevelComplete" or "result: GameOver".
@@ -115,6 +119,7 @@ private:
     std::map<int, bool> held_;
     float now_ = 0;          // scaled game time as the bot saw it
     float realNow_ = 0;      // real time, for the paused panel
+    float overSince_ = -1;   // real time when play was first seen over
     float lastPress_ = -10;  // when the last attack key went down
     int chains_ = 0;
     int chainLength_ = 0;

@@ -137,7 +137,8 @@ TEST(AutoplaySummary, ListsTheLevelsScoreWithTheResultLast) {
     }
 }
 
-// A level that has not ended is no result; the bot gives up only when told.
+// A level that has not ended is no result; the bot gives up only when told,
+// and the time since play was over counts from then.
 TEST(AutoplaySummary, PlayIsNotOverUntilTheLevelEnds) {
     test::TestWorld w(3);
     ASSERT_TRUE(w.loadScene("Level1"));
@@ -150,9 +151,16 @@ TEST(AutoplaySummary, PlayIsNotOverUntilTheLevelEnds) {
     EXPECT_FALSE(bot.finished());
     EXPECT_EQ(bot.levels().back().result, Autoplay::Result::Playing);
     EXPECT_EQ(bot.levels().back().wavesBeaten, 0);
+    EXPECT_EQ(bot.overFor(), 0.f) << "play goes on";
     bot.giveUp();
     EXPECT_TRUE(bot.finished());
     EXPECT_EQ(bot.levels().back().result, Autoplay::Result::GameOver);
+    // From then on the real time since play was over grows (a window closes after a moment of it).
+    for (int i = 0; i < 31; ++i) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+    }
+    EXPECT_NEAR(bot.overFor(), 30 * Frame, 1e-3f);
     bot.releaseAll();
 }
 
