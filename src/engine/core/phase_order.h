@@ -21,7 +21,9 @@ inline constexpr int Animators = 0;
 inline constexpr int Particles = 10;  // after the emitters' objects have moved
 
 // Phase::Render
+inline constexpr int Trails = -150;        // trails follow their objects once every late update placed them
 inline constexpr int CanvasUpdate = -100;  // layouts and graphics rebuilt before anything is drawn
+inline constexpr int BlobShadows = -50;    // unit shadows put on the ground below their bones
 inline constexpr int SceneRenderer = 100;  // the frame drawn
 inline constexpr int AudioMixer = 200;     // voices follow their sources after the frame is drawn
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/finite_check.h"
+#include "engine/core/phase_order.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -85,17 +87,46 @@ Transform* TrailRenderer::carrier() {
     return c ? &c->transform() : nullptr;
 }
 
-void TrailRenderer::LateUpdate() {
-    // Nothing to follow for while no one draws the world.
-    if (!world_ || !world_->drawn) {
-        if (!points_.empty() || hasLast_) clear();
-        return;
-    }
+void TrailRenderer::step() {
     const Transform* c = carrier();
     advance(transform().position(), c ? c->position() : Vec3(0), Time::time(), Time::deltaTime());
 }
 
+namespace {
+// Steps every enabled trail once a frame, before anything is drawn. While no
+// backend draws the world it only drops once what the last drawn frame left,
+// so a headless run costs one check a frame however many trails there are.
+class TrailPass : public Service {
+public:
+    explicit TrailPass(Runtime& rt) : rt_(rt) {
+        handler_ = rt_.addPhaseHandler(Phase::Render, [this] { run(); }, phase_order::Trails);
+    }
+    ~TrailPass() override { rt_.removePhaseHandler(handler_); }
+    TrailPass(const TrailPass&) = delete;
+    TrailPass& operator=(const TrailPass&) = delete;
+
+private:
+    void run() {
+        RenderWorld& world = RenderWorld::get();
+        if (!world.drawn) {
+            if (stepped_)
+                for (TrailRenderer* t : world.trails()) t->clear();
+            stepped_ = false;
+            return;
+        }
+        stepped_ = true;
+        // A step adds or removes no trail, so the list holds still under the loop.
+        for (TrailRenderer* t : world.trails()) t->step();
+    }
+
+    Runtime& rt_;
+    int handler_ = -1;
+    bool stepped_ = false;  // a drawn frame laid points that a frame without drawing must drop
+};
+}  // namespace
+
 void TrailRenderer::OnEnable() {
+    Runtime::get().service<TrailPass>();
     clear();
     carrierKnown_ = false;
     // Room for every point up front, so a fight lays its trails without allocating.

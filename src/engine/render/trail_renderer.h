@@ -8,10 +8,11 @@
 // the points as a camera-facing strip, `startWidth` wide and `color` at the
 // newest point, narrowing to `endWidth` and fading out towards the oldest.
 //
-// Points are kept in world space and sampled in LateUpdate, after the
-// animators have posed the frame, and only while a backend draws the world
-// (RenderWorld::drawn): a headless run pays nothing for them. Game time ages
-// them, so a slow motion slows the fade too.
+// Points are kept in world space and sampled once a frame by a pass of the
+// Render phase, after the animators have posed the frame and every late
+// update has run, and only while a backend draws the world
+// (RenderWorld::drawn): a headless run makes no call per trail. Game time
+// ages them, so a slow motion slows the fade too.
 #include <vector>
 
 #include "engine/render/render_components.h"
@@ -43,12 +44,13 @@ public:
     bool emitting() const { return emitting_; }
     void clear();
 
-    void LateUpdate() override;
+    // The frame's step while the world is drawn (the trail pass calls it).
+    void step();
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-    // One step of the trail (LateUpdate's work): the object at world `at`,
+    // One step of the trail (step()'s work): the object at world `at`,
     // the body carrying it at `carrierAt`, at game time `now` after `dt` seconds.
     void advance(const Vec3& at, const Vec3& carrierAt, float now, float dt);
     // The transform of the body that carries the object, or null.

@@ -1,5 +1,6 @@
 #include "game/fx/simple_blob_shadow.h"
 
+#include "engine/core/phase_order.h"
 #include "engine/core/runtime.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_quality.h"
@@ -50,7 +51,7 @@ namespace {
 class ShadowPass : public eng::Service {
 public:
     explicit ShadowPass(eng::Runtime& rt) : rt_(rt) {
-        handler_ = rt_.addPhaseHandler(eng::Phase::Render, [this] { run(); }, -50);
+        handler_ = rt_.addPhaseHandler(eng::Phase::Render, [this] { run(); }, eng::phase_order::BlobShadows);
     }
     ~ShadowPass() override { rt_.removePhaseHandler(handler_); }
     ShadowPass(const ShadowPass&) = delete;

@@ -13,6 +13,17 @@ using namespace eng;
 
 namespace {
 
+// Moves its object in LateUpdate, as a late mover of the game does (a
+// facing mirror that flips the rig after the animators posed it).
+class LateMover : public Component {
+    COMPONENT(LateMover)
+public:
+    void LateUpdate() override { transform().setLocalPosition(transform().localPosition() + step); }
+    Vec3 step{0, 0, 0};
+};
+void LateMover::describe(ClassInfo<LateMover>&) {}
+REGISTER_COMPONENT(LateMover)
+
 // A body (kinematic, so only the test moves it) carrying an arm with a fist
 // that trails. Each case moves the body and the fist by so much a frame.
 struct MoveCase {
@@ -143,6 +154,20 @@ TEST_F(Trail, AFistMovedUnderAnotherBodyMeasuresAgainstThatBody) {
         w.step();
     }
     EXPECT_GE(t->points().size(), 2u);
+}
+
+TEST_F(Trail, FollowsWhereTheLateUpdatesLeftTheFist) {
+    // The mover is added after the trail, so its LateUpdate runs after the
+    // trail's place in the late list: the ribbon must still end at the fist
+    // as drawn, not where it was before the mover moved it.
+    auto* mover = fist->addComponent<LateMover>();
+    mover->step = Vec3(0.1f, 0, 0);
+    w.step();
+    for (int i = 0; i < 4; ++i) {
+        w.step();
+        ASSERT_GE(trail->points().size(), 2u) << "frame " << i;
+        EXPECT_LT(glm::length(trail->points().back().position - fist->transform().position()), 1e-4f) << "frame " << i;
+    }
 }
 
 TEST_F(Trail, APositionThatIsNotANumberClearsTheTrailWithOneLine) {
