@@ -516,8 +516,19 @@ void PhysicsWorld::writeBack() {
 void PhysicsWorld::step() {
     auto& I = *impl_;
     syncTransforms();
-    for (Rigidbody* rb : I.bodies)
-        if (rb->body_) rb->preStepVelocity_ = bt::vec(rb->body_->getLinearVelocity());
+    for (Rigidbody* rb : I.bodies) {
+        btRigidBody* b = rb->body_.get();
+        if (!b) continue;
+        rb->preStepVelocity_ = bt::vec(b->getLinearVelocity());
+        // The solver's gyroscopic term (a 3x3 solve per body) is exactly zero
+        // for a body that does not turn, as every upright unit: it is asked
+        // for only while the body spins. Damping keeps a zero spin zero up to
+        // the solver, and torques reach the body through the solver itself.
+        const int flags = b->getFlags();
+        const int gyro = b->getAngularVelocity().isZero() ? 0 : BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+        if ((flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) != gyro)
+            b->setFlags((flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro);
+    }
     I.world.stepSimulation(Time::fixedDeltaTime, 0, Time::fixedDeltaTime);
     writeBack();
     collectContacts();

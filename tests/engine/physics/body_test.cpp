@@ -2,7 +2,9 @@
 // moves and the pose written back to transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "physics_helpers.h"
 
@@ -339,5 +341,39 @@ TEST(Body, BadValuesFromCodeAreLoggedAndIgnored) {
     EXPECT_TRUE(std::isfinite(rb->transform().position().x));
     EXPECT_EQ(w.errors().size(), 4u);
 }
+
+// A free body with three different moments of inertia: spun about one of its
+// axes it keeps its spin; spun off them it precesses (its angular velocity
+// turns while no torque acts), which only the solver's gyroscopic term gives.
+struct SpinCase {
+    const char* name;
+    Vec3 spin;     // radians per second, the box's axes are the world's at the start
+    bool precesses;
+};
+
+class Spin : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(Spin, AFreeBoxPrecessesOnlyWhenSpunOffItsAxes) {
+    const SpinCase& c = GetParam();
+    phys::World w;
+    auto* rb = phys::body(phys::box("Plate", Vec3(0, 5, 0), Vec3(2, 0.4f, 1)), false);
+    rb->setUseGravity(false);
+    w.steps(1);
+    rb->setAngularVelocity(c.spin);
+    w.seconds(1.f);
+    const Vec3 now = rb->angularVelocity();
+    const float turned = std::acos(std::clamp(glm::dot(glm::normalize(now), glm::normalize(c.spin)), -1.f, 1.f));
+    if (c.precesses)
+        EXPECT_GT(turned, 0.1f) << "the spin kept its direction: no gyroscopic term";
+    else
+        EXPECT_LT(turned, 1e-3f) << "a spin about an axis of the box turned";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Spin,
+                         ::testing::Values(SpinCase{"AboutItsLongAxis", {3, 0, 0}, false},
+                                           SpinCase{"AboutItsThinAxis", {0, 3, 0}, false},
+                                           SpinCase{"OffItsAxes", {2, 3, 1}, true},
+                                           SpinCase{"NearlyAboutItsLongAxis", {3, 0.3f, 0}, true}),
+                         [](const ::testing::TestParamInfo<SpinCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
