@@ -383,7 +383,7 @@ void Animator::crossFade(const std::string& state, float duration, float normali
 bool Animator::conditionsHold(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions) {
         const ParamValue& v = values_[static_cast<size_t>(c.parameter)];
-        bool isInt = bound_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Int;
+        const bool isInt = c.type == AnimatorParameterType::Int;
         bool ok = false;
         switch (c.mode) {
             case ConditionMode::If: ok = v.b; break;
@@ -429,8 +429,7 @@ const AnimatorTransition* Animator::pickTransition() const {
 
 void Animator::consumeTriggers(const AnimatorTransition& t) {
     for (const auto& c : t.conditions)
-        if (bound_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
-            values_[static_cast<size_t>(c.parameter)].b = false;
+        if (c.type == AnimatorParameterType::Trigger) values_[static_cast<size_t>(c.parameter)].b = false;
 }
 
 // ---- the update ----------------------------------------------------------------------

@@ -68,6 +68,7 @@ bool readCondition(AnimatorCondition& c, const Json& j, const AnimatorController
     c.parameter = ctl.findParameter(pname);
     if (c.parameter < 0) return err = "parameter \"" + pname + "\" is not defined", false;
     AnimatorParameterType type = ctl.parameters[static_cast<size_t>(c.parameter)].type;
+    c.type = type;
     const char* typeName = enumName(type);
     if (j.size() == 1) {
         if (type != AnimatorParameterType::Trigger && type != AnimatorParameterType::Bool)

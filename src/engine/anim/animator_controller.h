@@ -70,6 +70,9 @@ struct AnimatorCondition {
     int parameter = -1;
     ConditionMode mode = ConditionMode::If;
     float threshold = 0;
+    // The kind of the parameter, kept with the condition so the animator's
+    // checks each frame read no parameter table.
+    AnimatorParameterType type = AnimatorParameterType::Float;
 };
 
 struct AnimatorTransition {

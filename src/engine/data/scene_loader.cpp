@@ -30,7 +30,7 @@ public:
     Builder(Runtime& rt, std::string file) : rt_(rt), file_(std::move(file)) {}
 
     void deferObject(const std::string& path, std::function<void(SceneObject*)> apply) override {
-        deferred_.push_back({path, std::move(apply), where_, scope_});
+        deferred_.push_back({path, std::move(apply), where(), scope_});
     }
     SceneObject* currentObject() const override { return current_; }
 
@@ -51,7 +51,17 @@ public:
     Runtime& rt_;
     std::string file_;
     std::vector<Deferred> deferred_;
-    std::string where_;
+    // The field being read, for messages; the text is made only when one is
+    // needed (an error, a deferred reference), not for every field read.
+    struct Where {
+        const std::string* objPath = nullptr;
+        const std::string* className = nullptr;
+        const std::string* key = nullptr;
+    } where_;
+    std::string where() const {
+        if (!where_.objPath) return file_;
+        return fail(*where_.objPath, *where_.className + "." + *where_.key);
+    }
     SceneObject* scope_ = nullptr;
     SceneObject* current_ = nullptr;
 };
@@ -139,19 +149,25 @@ bool Builder::applyFields(Component* c, const Json& fields, const std::string& o
                           bool skipType) {
     const auto& info = c->classInfo();
     void* target = info.fromComponent(c);
+    // where_ points into this call's arguments: it is put back on the way out.
+    struct Restore {
+        Where& w;
+        Where saved;
+        ~Restore() { w = saved; }
+    } restore{where_, where_};
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const std::string& key = it.key();
         if (skipType && key == "type") continue;
-        where_ = fail(objPath, info.name() + "." + key);
+        where_ = {&objPath, &info.name(), &key};
         if (key == "enabled") {
-            if (!it.value().is_boolean()) return err = where_ + ": expected a flag", false;
+            if (!it.value().is_boolean()) return err = where() + ": expected a flag", false;
             c->setEnabled(it.value().get<bool>());
             continue;
         }
         const auto* f = info.findField(key);
         if (!f) return err = fail(objPath, info.name() + ": unknown field \"" + key + "\""), false;
         std::string why;
-        if (!f->read(target, it.value(), *this, why)) return err = where_ + ": " + why, false;
+        if (!f->read(target, it.value(), *this, why)) return err = where() + ": " + why, false;
     }
     return true;
 }

@@ -30,7 +30,10 @@ void SimpleBlobShadow::Awake() {
 }
 
 void SimpleBlobShadow::setPosition(const eng::RaycastHit& hit) {
-    transform().setPosition(hit.point + eng::Vec3(0, Yoffset, 0));
+    // A unit standing still leaves its shadow where it is (and the shadow's
+    // matrices clean).
+    const eng::Vec3 p = hit.point + eng::Vec3(0, Yoffset, 0);
+    if (transform().position() != p) transform().setPosition(p);
 }
 
 void SimpleBlobShadow::setScale(float floorDistance) {
@@ -99,7 +102,9 @@ void SimpleBlobShadow::LateUpdate() {
 }
 
 void SimpleBlobShadow::place(bool grounded, const eng::RaycastHit& hit, float floorDistance) {
-    eng::MeshRenderer* mesh = getComponent<eng::MeshRenderer>();
+    // The mesh is looked up once (and again only while there is none).
+    if (!mesh_) mesh_ = getComponent<eng::MeshRenderer>();
+    eng::MeshRenderer* mesh = mesh_.get();
     // Shadows switched off in the picture options hide the blob like a missing ground.
     if (!grounded || !eng::RenderQuality::blobShadows()) {
         if (mesh) mesh->setEnabled(false);

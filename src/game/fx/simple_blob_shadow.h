@@ -9,6 +9,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ public:
 
 private:
     eng::Quat restRotation_{1, 0, 0, 0};
+    eng::Ref<eng::MeshRenderer> mesh_;
 };
 
 }  // namespace game
