@@ -120,9 +120,13 @@ BOSS = dict(
              attack("Attack2", "hook", 0.6, 0.45, 5, 1.2, 1.0, 1.8, "PunchHit"),
              # The slam: both fists raised and held, then down to the ground, felt
              # 1.5 m in front of the boss and 0.9 m behind; the hit comes 1.1 s
-             # after the fists start to rise.
+             # after the fists start to rise. As the fists rise a glow grows on
+             # the floor where it will land, with a heavy whoosh; it lands in a
+             # burst of dust with a thud.
              attack("Slam", "groundSlam", 1.6, 0.7, 9, 2.4, 0.3, 0.6, "EnemyGroundPunchHit",
-                    knockDown=True, slowMotionEffect=True, DefenceOverride=True, shake=0.5)],
+                    knockDown=True, slowMotionEffect=True, DefenceOverride=True, shake=0.5,
+                    tell=dict(riseSFX="WhooshHeavy", impactSFX="Drop"))],
+    effects=dict(TellEffect="Effects/SlamTell", ImpactEffect="Effects/SlamImpact"),
 )
 
 ENEMIES = [THUG, HEAVY, PIPER, BOSS]

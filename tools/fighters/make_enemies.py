@@ -78,6 +78,13 @@ def build_controller(e):
         c = MF.ATTACK_CLIPS[a["clip"]](g, a)
         if a.get("shake"):
             c = with_events(c, [(a["hit"], "CamShake", a["shake"])])
+        if a.get("tell"):
+            # The warning from the first frame to the hit, on the floor under
+            # the middle of the hit box; its effect lasts as long as that.
+            rise = 0.01
+            c = with_events(c, [(rise, "ShowTellEffect", a["distance"]), (rise, "PlaySFX", a["tell"]["riseSFX"]),
+                                (a["hit"], "ShowImpactEffect", a["distance"]),
+                                (a["hit"], "PlaySFX", a["tell"]["impactSFX"])])
         clips[a["trigger"]] = MF.write_clip(e, a["trigger"], c)
     clips["Hit1"] = MF.write_clip(e, "Hit1", P.clip_hit_high(g, F.HIT_LENGTH))
     clips["Hit2"] = MF.write_clip(e, "Hit2", P.clip_hit_low(g, F.HIT_LENGTH))
@@ -166,8 +173,8 @@ def build_template(e, controller):
         "name": "Graphics", "rotation": [0, 90, 0],
         "components": [
             {"type": "Animator", "controller": controller, "applyRootMotion": True},
-            {"type": "UnitAnimator", "DustEffectLand": "Effects/DustLand", "HitEffect": "HitEffect",
-             "DefendEffect": "Effects/DefendEffect"},
+            dict({"type": "UnitAnimator", "DustEffectLand": "Effects/DustLand", "HitEffect": "HitEffect",
+                  "DefendEffect": "Effects/DefendEffect"}, **e.get("effects", {})),
             MF.FACING_MIRROR,
         ],
         "children": [build_rig(e)],

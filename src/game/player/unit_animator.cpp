@@ -26,6 +26,8 @@ void UnitAnimator::describe(eng::ClassInfo<UnitAnimator>& c) {
         .field("DustEffectJump", &UnitAnimator::DustEffectJump)
         .field("HitEffect", &UnitAnimator::HitEffect)
         .field("DefendEffect", &UnitAnimator::DefendEffect)
+        .field("TellEffect", &UnitAnimator::TellEffect)
+        .field("ImpactEffect", &UnitAnimator::ImpactEffect)
         .field("animator", &UnitAnimator::animator)
         .operation("SetAnimatorTrigger", &UnitAnimator::SetAnimatorTrigger)
         .operation("SetDirection", &UnitAnimator::SetDirection)
@@ -39,6 +41,8 @@ void UnitAnimator::describe(eng::ClassInfo<UnitAnimator>& c) {
         .operation("ShowDefendEffect", &UnitAnimator::ShowDefendEffect)
         .operation("ShowDustEffectLand", &UnitAnimator::ShowDustEffectLand)
         .operation("ShowDustEffectJump", &UnitAnimator::ShowDustEffectJump)
+        .operation("ShowTellEffect", &UnitAnimator::ShowTellEffect)
+        .operation("ShowImpactEffect", &UnitAnimator::ShowImpactEffect)
         .routine("FlickerCoroutine", &UnitAnimator::FlickerCoroutine);
 }
 REGISTER_COMPONENT(UnitAnimator)
@@ -207,9 +211,9 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
     projectile->transform().setPosition((marker ? marker : bone)->transform().position());
 }
 
-void UnitAnimator::showEffect(const eng::TemplateRef& effect, float height, const char* what) {
+void UnitAnimator::showEffect(const eng::TemplateRef& effect, float height, const char* what, float ahead) {
     if (!effect) return;
-    eng::Vec3 at = transform().position() + eng::Vec3(0, height, 0);
+    eng::Vec3 at = transform().position() + eng::Vec3(ahead * dirSign(currentDirection), height, 0);
     if (!EffectPool::Show(effect, at, eng::Quat(1, 0, 0, 0)))
         eng::Log::error(std::string("UnitAnimator on '") + gameObject()->name() + "': " + what + " not created");
 }
@@ -218,5 +222,9 @@ void UnitAnimator::ShowHitEffect() { showEffect(HitEffect, HitEffectHeight, "Hit
 void UnitAnimator::ShowDefendEffect() { showEffect(DefendEffect, DefendEffectHeight, "DefendEffect"); }
 void UnitAnimator::ShowDustEffectLand() { showEffect(DustEffectLand, DustEffectHeight, "DustEffectLand"); }
 void UnitAnimator::ShowDustEffectJump() { showEffect(DustEffectJump, DustEffectHeight, "DustEffectJump"); }
+void UnitAnimator::ShowTellEffect(float ahead) { showEffect(TellEffect, FloorEffectHeight, "TellEffect", ahead); }
+void UnitAnimator::ShowImpactEffect(float ahead) {
+    showEffect(ImpactEffect, FloorEffectHeight, "ImpactEffect", ahead);
+}
 
 }  // namespace game

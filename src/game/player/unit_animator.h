@@ -25,6 +25,10 @@ public:
     eng::TemplateRef DustEffectJump;
     eng::TemplateRef HitEffect;
     eng::TemplateRef DefendEffect;
+    // A heavy attack's warning and its landing, shown on the floor where the
+    // attack will land (a clip's events name the distance ahead).
+    eng::TemplateRef TellEffect;
+    eng::TemplateRef ImpactEffect;
     eng::Ref<eng::Animator> animator;
     bool isplayer = false;
 
@@ -32,6 +36,7 @@ public:
     static constexpr float HitEffectHeight = 1.6f;
     static constexpr float DefendEffectHeight = 1.3f;
     static constexpr float DustEffectHeight = 0.13f;
+    static constexpr float FloorEffectHeight = 0.03f;
 
     void Awake() override;
 
@@ -54,6 +59,9 @@ public:
     void ShowDefendEffect();
     void ShowDustEffectLand();
     void ShowDustEffectJump();
+    // On the floor `ahead` metres in front of the unit, along its facing.
+    void ShowTellEffect(float ahead);
+    void ShowImpactEffect(float ahead);
 
     // The death flicker; the caller starts it on a component of its own.
     // After the delay the renderers below this object blink faster and
@@ -62,7 +70,7 @@ public:
 
 private:
     eng::Routine AddForceCoroutine(float force);
-    void showEffect(const eng::TemplateRef& effect, float height, const char* what);
+    void showEffect(const eng::TemplateRef& effect, float height, const char* what, float ahead = 0);
     eng::SceneObject* unitRoot(const char* op);
 
     bool reportedNoCamera_ = false;
