@@ -47,7 +47,7 @@ check_levels() {
 }
 
 # The first start, with the fighter the character page shows.
-run first --seed 1 || fail "first: exit status $rc"
+run first --seed 2 || fail "first: exit status $rc"
 check_levels first
 settings="$tmp/first/brawler/settings.json"
 [ -f "$settings" ] || fail "first: no settings in the data folder"
@@ -60,7 +60,7 @@ for level in ("Level1", "Level2", "Level3"):
 EOF
 
 # A chosen fighter: the character page is stepped on to him.
-run chosen --seed 1 --fighter Bruiser || fail "chosen: exit status $rc"
+run chosen --seed 2 --fighter Bruiser || fail "chosen: exit status $rc"
 check_levels chosen
 full=$(python3 -c '
 import json, sys
