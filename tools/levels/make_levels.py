@@ -163,10 +163,12 @@ class Level:
         self.env.append(box("Sidewalk", [mid, 0.05, -4.6], [L + 4, 0.1, 1.4], sidewalk_color, True, "Environment"))
         # The walls bounding the band are invisible and far taller than any
         # launch: a unit pushed up along one must not end up standing on it.
-        # The back one stands on the sidewalk, 1 m behind its kerb: a fighter
+        # The back one stands on the sidewalk, 0.8 m behind its kerb: a fighter
         # steps up onto it but stays within the depth reach of enemies, who
-        # keep to the band in front of it.
-        self.env.append({"name": "WallBack", "position": [mid, 20, -5.1], "scale": [L + 4, 40, 0.4],
+        # keep to the band in front of it (pressed against the wall, the
+        # slimmest fighter's middle is 0.53 m from the band, inside the
+        # shortest reach, the Thug's 0.55).
+        self.env.append({"name": "WallBack", "position": [mid, 20, -4.9], "scale": [L + 4, 40, 0.4],
                          "layer": "Environment", "components": [{"type": "BoxCollider"}]})
         self.env.append(box("Curb", [mid, 0.15, -5.4], [L + 4, 0.3, 0.3], "#6a6560", shadow=False))
         self.env.append({"name": "WallFront", "position": [mid, 20, FRONT_Z + 0.25], "scale": [L + 4, 40, 0.4],

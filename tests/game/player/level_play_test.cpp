@@ -2,6 +2,7 @@
 // reach the input manager, which drives the fighter's movement and combat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/enemies/enemy_ai.h"
@@ -10,6 +11,7 @@
 #include "engine/data/resources.h"
 #include "engine/input/input.h"
 #include "game/core/global_player_data.h"
+#include "game/core/input_manager.h"
 #include "player_fixture.h"
 
 using namespace game;
@@ -126,9 +128,9 @@ namespace playertest {
 namespace {
 
 // The pavement along the back of each street stands 10 cm above the road:
-// a fighter walking into depth steps up onto it, no further than the
-// enemies reach, walks on along it and comes down again, in every level and
-// with every fighter's body.
+// a fighter walking into depth steps up onto it, walks along it no deeper
+// than the enemies reach, and comes down again, in every level and with
+// every fighter's body.
 struct PavementCase {
     const char* level;
     const char* fighter;
@@ -160,8 +162,17 @@ TEST_P(Pavement, IsAStepNotAWall) {
     InputFeed::keyUp(KeyCode::UpArrow);
     w.stepSeconds(0.3f);
     eng::Vec3 p = unit->transform().position();
-    EXPECT_LT(p.z, kerb.max().z - 0.3f) << "stopped at the kerb, z " << p.z;
+    EXPECT_LT(p.z, kerb.max().z - 0.05f) << "stopped at the kerb, z " << p.z;
     EXPECT_NEAR(p.y, kerb.max().y, 0.04f) << "not up on the pavement";
+    // Along the pavement with the stick pushed mostly sideways: it looks
+    // ahead less far in depth and takes the fighter deeper, up to the wall.
+    InputFeed::setAxis(InputManager::JoypadAxisX, 0.95f);
+    InputFeed::setAxis(InputManager::JoypadAxisY, 0.31f);
+    w.stepSeconds(1.f);
+    InputFeed::setAxis(InputManager::JoypadAxisX, 0);
+    InputFeed::setAxis(InputManager::JoypadAxisY, 0);
+    w.stepSeconds(0.3f);
+    p.z = std::min(p.z, unit->transform().position().z);
     // As deep as he can go, every enemy of the level can still hit him from
     // the back edge of its band.
     int enemies = 0;
@@ -174,10 +185,7 @@ TEST_P(Pavement, IsAStepNotAWall) {
     }
     EXPECT_GT(enemies, 0);
 
-    // Along the pavement, then back down onto the road.
-    InputFeed::keyDown(KeyCode::RightArrow);
-    w.stepSeconds(0.6f);
-    InputFeed::keyUp(KeyCode::RightArrow);
+    // Back down onto the road.
     InputFeed::keyDown(KeyCode::DownArrow);
     w.stepSeconds(1.5f);
     InputFeed::keyUp(KeyCode::DownArrow);
