@@ -265,6 +265,62 @@ def exit_gate(level, x, label_color):
     level.deco.append(box("ExitSign", [x, 3.2, -4.9], [1.8, 0.5, 0.1], label_color, emission=label_color, shadow=False))
 
 
+def street_end(level, side, near, far, near_height, far_height, back_z=-5.7, rear_z=-12.0):
+    """Closes the street at one end so the camera never looks past it: near
+    blocks across the walkable street and the foreground (from the end wall's
+    inner face outward), and a taller block behind them reaching back to the
+    facades, so no ground is missing below the horizon. Scenery only: the end
+    walls' colliders stay where they are. `side` is +1 at the start (+x) and
+    -1 at the far end; `near` and `far` are (texture, colour) pairs."""
+    face = 2.5 if side > 0 else -level.length
+    tag = "Start" if side > 0 else "Finish"
+    depth = 6.0
+    # Two near blocks across the street, each about a facade's width deep.
+    z_front = 4.0
+    cut = (z_front + back_z) / 2
+    for i, (z0, z1) in enumerate(((cut, z_front), (back_z, cut))):
+        tex, color = near[i % len(near)]
+        h = near_height[i % len(near_height)]
+        level.deco.append(box("StreetEnd%sNear%d" % (tag, i), [face + side * depth / 2, h / 2, (z0 + z1) / 2],
+                              [depth, h, z1 - z0], color, texture=tex, shadow=False))
+    # Behind the band's back wall, at the start, the block reaches to where the
+    # facade row begins (at the far end the row itself runs on past the end).
+    if side > 0:
+        inner, outer = 1.0, face + depth
+        tex, color = far
+        level.deco.append(box("StreetEnd%sRear" % tag, [(inner + outer) / 2, far_height / 2, (rear_z + back_z) / 2],
+                              [outer - inner, far_height, back_z - rear_z], color, texture=tex, shadow=False))
+
+
+def backdrop(level, z, height, color):
+    """A plain dark wall behind the facade row: what shows through the gaps
+    between buildings is a back alley, not the sky below the horizon."""
+    L = level.length
+    level.deco.append(box("Backdrop", [(9 - L - 20) / 2, height / 2, z], [L + 29, height, 0.3], color, shadow=False))
+
+
+def foreground(level, slab, kerb, slab_texture=None, gap=None, extra=()):
+    """The near side of the street, between the band's front wall and the
+    camera: a kerb and a low pavement, kept low enough that the feet of a unit
+    at the band's front edge are never hidden (at most 0.1 high, from 0.35 in
+    front of the wall). Scenery only, no colliders. `gap` (x0, x1) leaves a
+    stretch open, such as a pit that runs across the whole street."""
+    L = level.length
+    spans = [(2.5, -L)] if not gap else [(2.5, gap[0]), (gap[1], -L)]
+    for i, (a, b) in enumerate(spans):
+        level.deco.append(box("NearKerb%d" % i, [(a + b) / 2, 0.05, 0.45], [abs(a - b), 0.1, 0.2], kerb, shadow=False))
+        level.deco.append(box("NearPavement%d" % i, [(a + b) / 2, 0.04, 2.05], [abs(a - b), 0.08, 3.0], slab,
+                              texture=slab_texture, shadow=False))
+    for o in extra:
+        level.deco.append(o)
+
+
+def flat_disc(name, x, z, diameter, color):
+    """A manhole cover or drain lid lying on the ground."""
+    return {"name": name, "position": [x, 0.012, z], "scale": [diameter, 0.012, diameter],
+            "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": color, "castShadow": False}]}
+
+
 def scatter(level, name, x_from, x_to, kinds):
     # Along the back of the walkable band only: a prop at the front edge
     # stands in the fighters' way and walls one side off from the other.
@@ -302,6 +358,12 @@ def level1():
     L.wave("The boss", -62, [enemy("Heavy2", "Heavy", -47, -1.5), enemy("Thug6", "Thug", -48, -3.0)],
            bosses=[enemy("Boss", "Boss", -52, -2.2)])
     exit_gate(L, -60, "#40ff80")
+    street_end(L, +1, [("brick_flats", "#ffffff"), ("stucco_bar", "#ffffff")], ("brick_shop", "#ffffff"), [8, 9], 10)
+    street_end(L, -1, [("stucco_bar", "#ffffff"), ("brick_flats", "#ffffff")], ("brick_shop", "#ffffff"), [9, 8], 10)
+    backdrop(L, -10.5, 6, "#3a2e2c")
+    covers = [flat_disc("Manhole%d" % i, x, z, 0.8, "#3c3c40") for i, (x, z) in enumerate([(-6, -2.6), (-27, -0.9), (-44, -3.0)])]
+    drains = [box("Drain%d" % i, [x, 0.005, 0.22], [0.7, 0.01, 0.25], "#2a2a2c", shadow=False) for i, x in enumerate(range(-5, -62, -11))]
+    foreground(L, "#2c2b2a", "#7a756f", extra=covers + drains)
     L.write(-3, -58)
 
 
@@ -336,6 +398,10 @@ def level2():
     L.wave("Yard boss", -68, [enemy("Heavy3", "Heavy", -60, -2.8)], bosses=[enemy("Boss", "Boss", -63, -2.0)],
            pool=[enemy("Thug8", "Thug", -64, -1.5)])
     exit_gate(L, -67, "#ffd040")
+    street_end(L, +1, [("depot", "#ffffff"), ("depot", "#d8d8d8")], ("tower", "#ffffff"), [7, 8], 12)
+    street_end(L, -1, [("depot", "#d8d8d8"), ("depot", "#ffffff")], ("tower", "#ffffff"), [8, 7], 12)
+    backdrop(L, -10.5, 6, "#2c3034")
+    foreground(L, "#7a746a", "#d0b030", slab_texture="gravel", gap=(-30, -31))
     L.write(-2, -64)
 
 
@@ -365,6 +431,16 @@ def level3():
            bosses=[enemy("Boss", "Boss", -52, -2.2), enemy("Boss2", "Boss", -54, -1.2)],
            pool=[enemy("Thug5", "Thug", -50, -2.0)])
     exit_gate(L, -57, "#ff4060")
+    # The roof's ends: a stairwell housing at the start, a plant room at the far end, towers behind.
+    street_end(L, +1, [("roof", "#b8b8c0"), ("roof", "#a8a8b0")], ("tower", "#ffffff"), [3.5, 4.0], 16,
+               back_z=-6.0, rear_z=-14.5)
+    street_end(L, -1, [("roof", "#a8a8b0"), ("roof", "#b8b8c0")], ("tower", "#ffffff"), [4.0, 3.5], 16,
+               back_z=-6.0, rear_z=-14.5)
+    # A parapet along the back edge of the roof hides the drop between it and the towers.
+    L.deco.append(box("Parapet", [(9 - L.length - 20) / 2, 0.45, -5.85], [L.length + 29, 0.9, 0.3], "#74747c",
+                      texture="roof", shadow=False))
+    backdrop(L, -14.6, 8, "#141a2c")
+    foreground(L, "#5a5a62", "#9a9aa2", slab_texture="roof")
     L.write(-2, -53)
 
 
