@@ -9,6 +9,7 @@
 #include "engine/data/resources.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
 #include "game/core/math_utilities.h"
 #include "game/fx/cam_shake.h"
@@ -55,10 +56,12 @@ void UnitAnimator::Awake() {
 }
 
 void UnitAnimator::SetAnimatorTrigger(const std::string& triggerName) {
+    if (tell_) endTell();
     if (eng::Animator* a = animator.get()) a->setTrigger(triggerName);
 }
 
 void UnitAnimator::SetAnimatorBool(const std::string& name, bool state) {
+    if (tell_ && state && (name == "isDead" || name == "Death")) endTell();
     if (eng::Animator* a = animator.get()) a->setBool(name, state);
 }
 
@@ -211,19 +214,39 @@ void UnitAnimator::SpawnProjectile(const std::string& name) {
     projectile->transform().setPosition((marker ? marker : bone)->transform().position());
 }
 
-void UnitAnimator::showEffect(const eng::TemplateRef& effect, float height, const char* what, float ahead) {
-    if (!effect) return;
+eng::SceneObject* UnitAnimator::showEffect(const eng::TemplateRef& effect, float height, const char* what,
+                                           float ahead) {
+    if (!effect) return nullptr;
     eng::Vec3 at = transform().position() + eng::Vec3(ahead * dirSign(currentDirection), height, 0);
-    if (!EffectPool::Show(effect, at, eng::Quat(1, 0, 0, 0)))
-        eng::Log::error(std::string("UnitAnimator on '") + gameObject()->name() + "': " + what + " not created");
+    eng::SceneObject* shown = EffectPool::Show(effect, at, eng::Quat(1, 0, 0, 0));
+    if (!shown) eng::Log::error(std::string("UnitAnimator on '") + gameObject()->name() + "': " + what + " not created");
+    return shown;
+}
+
+void UnitAnimator::endTell() {
+    eng::SceneObject* tell = tell_.get();
+    tell_ = nullptr;
+    // Past its own end the pooled effect may already show another unit's warning.
+    if (!tell || eng::Time::time() > tellEnds_) return;
+    if (auto* ps = tell->getComponent<eng::ParticleSystem>())
+        ps->stop(true, eng::ParticleSystemStopBehavior::StopEmitting);
 }
 
 void UnitAnimator::ShowHitEffect() { showEffect(HitEffect, HitEffectHeight, "HitEffect"); }
 void UnitAnimator::ShowDefendEffect() { showEffect(DefendEffect, DefendEffectHeight, "DefendEffect"); }
 void UnitAnimator::ShowDustEffectLand() { showEffect(DustEffectLand, DustEffectHeight, "DustEffectLand"); }
 void UnitAnimator::ShowDustEffectJump() { showEffect(DustEffectJump, DustEffectHeight, "DustEffectJump"); }
-void UnitAnimator::ShowTellEffect(float ahead) { showEffect(TellEffect, FloorEffectHeight, "TellEffect", ahead); }
+void UnitAnimator::ShowTellEffect(float ahead) {
+    if (tell_) endTell();
+    eng::SceneObject* tell = showEffect(TellEffect, FloorEffectHeight, "TellEffect", ahead);
+    if (!tell) return;
+    tell_ = tell;
+    tellEnds_ = eng::Time::time();
+    if (const auto* ps = tell->getComponent<eng::ParticleSystem>()) tellEnds_ += ps->duration;
+}
+
 void UnitAnimator::ShowImpactEffect(float ahead) {
+    tell_ = nullptr;  // landed: the warning ends by itself
     showEffect(ImpactEffect, FloorEffectHeight, "ImpactEffect", ahead);
 }
 

@@ -60,6 +60,8 @@ public:
     void ShowDustEffectLand();
     void ShowDustEffectJump();
     // On the floor `ahead` metres in front of the unit, along its facing.
+    // An attack cut short (a new trigger, or death, before its impact) ends
+    // its warning: the glow stops and fades out.
     void ShowTellEffect(float ahead);
     void ShowImpactEffect(float ahead);
 
@@ -70,7 +72,12 @@ public:
 
 private:
     eng::Routine AddForceCoroutine(float force);
-    void showEffect(const eng::TemplateRef& effect, float height, const char* what, float ahead = 0);
+    eng::SceneObject* showEffect(const eng::TemplateRef& effect, float height, const char* what, float ahead = 0);
+    void endTell();
+
+    // The warning shown last, until its impact or its own end.
+    eng::Ref<eng::SceneObject> tell_;
+    float tellEnds_ = 0;
     eng::SceneObject* unitRoot(const char* op);
 
     bool reportedNoCamera_ = false;

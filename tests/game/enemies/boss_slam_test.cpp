@@ -22,7 +22,7 @@ struct SlamCase {
     friend void PrintTo(const SlamCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BossSlam : public Strip, public ::testing::WithParamInterface<SlamCase> {
+class SlamStrip : public Strip {
 protected:
     // The shown effect called `name`, active, or null.
     eng::SceneObject* shown(const char* name) {
@@ -36,6 +36,8 @@ protected:
         return false;
     }
 };
+
+class BossSlam : public SlamStrip, public ::testing::WithParamInterface<SlamCase> {};
 
 TEST_P(BossSlam, AGlowOnTheFloorWarnsWhereItLandsAndDustBurstsThere) {
     const SlamCase& c = GetParam();
@@ -102,6 +104,55 @@ TEST_P(BossSlam, AGlowOnTheFloorWarnsWhereItLandsAndDustBurstsThere) {
     EXPECT_LT(whooshAt, 0.1f);
     EXPECT_NEAR(thudAt, hitAt, 1.f / 30);
 }
+
+// A slam cut short leaves no warning behind: hit (or knocked down) in its
+// wind-up, the Boss's glow stops and fades out, and nothing lands.
+struct CutCase {
+    const char* name;
+    bool knockDown;
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+class BossSlamCut : public SlamStrip, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(BossSlamCut, EndsItsWarning) {
+    load(enemy("Boss", 0, -1.2f, R"("sightDistance": 0, "defendChance": 0)", "Enemies/Boss"), 1.3f, -1.2f);
+    auto* hp = fighter->getComponent<HealthSystem>();
+    hp->MaxHp = hp->CurrentHp = 100000;
+    EnemyAI* boss = ai("Boss");
+    ASSERT_NE(boss, nullptr);
+    boss->LookAtTarget(fighter);
+    w.stepSeconds(0.5f);
+    boss->PickRandomAttack = false;
+    boss->AttackCounter = static_cast<int32_t>(boss->AttackList.size()) - 1;
+    boss->ATTACK();
+    w.stepSeconds(0.4f);
+    eng::Ref<eng::SceneObject> tell(shown("SlamTell"));
+    ASSERT_TRUE(tell && emitting(tell.get())) << "no warning in the wind-up";
+    eng::HeadlessAudio::clear();
+    DamageObject d;
+    d.damage = 1;
+    d.knockDown = GetParam().knockDown;
+    d.inflictor = fighter;
+    boss->Hit(d);
+    w.stepSeconds(0.6f);  // longer than the glow's particles live
+    EXPECT_FALSE(tell && tell->activeInHierarchy() && emitting(tell.get())) << "the glow outlived the slam";
+    w.stepSeconds(0.8f);  // past when the slam would have landed
+    EXPECT_EQ(shown("SlamImpact"), nullptr);
+    EXPECT_EQ(eng::HeadlessAudio::count("Drop"), GetParam().knockDown ? 1 : 0) << "only a fall thuds";
+    EXPECT_EQ(hp->CurrentHp, 100000);
+
+    // The next slam warns again.
+    ASSERT_TRUE(w.stepUntil([&] { return boss->enemyState == UNITSTATE::IDLE; }, 6));
+    boss->AttackCounter = static_cast<int32_t>(boss->AttackList.size()) - 1;
+    boss->ATTACK();
+    w.stepSeconds(0.4f);
+    eng::SceneObject* again = shown("SlamTell");
+    EXPECT_TRUE(again && emitting(again)) << "no warning for the next slam";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BossSlamCut,
+                         ::testing::Values(CutCase{"ByAHit", false}, CutCase{"ByAKnockDown", true}),
+                         CaseName());
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossSlam,
                          ::testing::Values(SlamCase{"FacingLeft", 1.3f}, SlamCase{"FacingRight", -1.3f}),
