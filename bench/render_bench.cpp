@@ -25,6 +25,7 @@
 #include "engine/data/resources.h"
 #include "engine/data/scene_loader.h"
 #include "engine/data/settings_store.h"
+#include "engine/render/render_quality.h"
 #include "engine/ui/canvas.h"
 #include "game/core/health_system.h"
 #include "game/core/input_manager.h"
@@ -34,8 +35,8 @@ namespace {
 
 using namespace eng;
 
-// `aa`: the anti-aliasing setting to force (-1: as the game ships).
-void BM_Level1Fight(benchmark::State& state, int aa) {
+// `aa`: the anti-aliasing setting to force, `shadows` the shadow setting (-1: as the game ships).
+void BM_Level1Fight(benchmark::State& state, int aa, int shadows) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (!sdl::SdlWindow::displayAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
@@ -46,6 +47,7 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
     SettingsStore::useMemoryOnly();
     SettingsStore::deleteAll();
     if (aa >= 0) SettingsStore::setInt(sdl::SceneRenderer::AntiAliasingKey, aa);
+    if (shadows >= 0) SettingsStore::setInt(RenderQuality::ShadowsKey, shadows);
     Log::setConsole(false);
     const int enemies = 12;
     {
@@ -139,7 +141,6 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshInstances;
         state.counters["triangles"] = renderer.stats().meshTriangles;
-        state.counters["triangles"] = renderer.stats().meshTriangles;
         state.counters["particles"] = renderer.stats().particles;
         // Share of the frames that drew the sun's shadow map anew (the rest kept it).
         state.counters["shadow_redraws"] =
@@ -152,9 +153,11 @@ void BM_Level1Fight(benchmark::State& state, int aa) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Level1Fight, shipped, -1)->Name("Render/Level1fight")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, shipped, -1, -1)->Name("Render/Level1fight")->Unit(benchmark::kMillisecond);
 // The same frame with each way of smoothing edges, to choose the default by.
-BENCHMARK_CAPTURE(BM_Level1Fight, off, 0)->Name("Render/Level1fight_aa_off")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Level1Fight, msaa, 1)->Name("Render/Level1fight_aa_msaa")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Level1Fight, filter, 2)->Name("Render/Level1fight_aa_filter")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, off, 0, -1)->Name("Render/Level1fight_aa_off")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, msaa, 1, -1)->Name("Render/Level1fight_aa_msaa")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level1Fight, filter, 2, -1)->Name("Render/Level1fight_aa_filter")->Unit(benchmark::kMillisecond);
+// Without the sun's shadow map (blob shadows only): what the map and its look-up cost.
+BENCHMARK_CAPTURE(BM_Level1Fight, blobs, -1, 1)->Name("Render/Level1fight_blob_shadows")->Unit(benchmark::kMillisecond);
 #endif
