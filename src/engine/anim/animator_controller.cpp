@@ -1,6 +1,7 @@
 #include "engine/anim/animator_controller.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -212,8 +213,12 @@ bool readState(AnimatorState& s, const Json& j, const AnimatorController& ctl, s
 }  // namespace
 
 int AnimatorController::findParameter(const std::string& n) const {
-    auto it = parameterIndex_.find(n);
-    return it == parameterIndex_.end() ? -1 : it->second;
+    const size_t len = n.size();
+    for (size_t i = 0; i < parameterNames_.size(); ++i) {
+        const std::string& p = parameterNames_[i];
+        if (p.size() == len && std::memcmp(p.data(), n.data(), len) == 0) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 int AnimatorController::findState(const std::string& n) const {
@@ -238,8 +243,9 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJson(const Json& j, 
         for (size_t i = 0; i < ps.size(); ++i) {
             if (!readParameter(ctl->parameters[i], ps[i], err))
                 return err = "parameters[" + std::to_string(i) + "]: " + err, nullptr;
-            if (!ctl->parameterIndex_.emplace(ctl->parameters[i].name, static_cast<int>(i)).second)
+            if (ctl->findParameter(ctl->parameters[i].name) >= 0)
                 return err = "parameters: \"" + ctl->parameters[i].name + "\" is defined twice", nullptr;
+            ctl->parameterNames_.push_back(ctl->parameters[i].name);
         }
     }
 

@@ -128,7 +128,10 @@ public:
     static void clearCache();
 
 private:
-    std::unordered_map<std::string, int> parameterIndex_;
+    // The parameters' names in their order: a controller has a few dozen at
+    // most, and a scan that compares lengths first finds a name asked for
+    // each frame sooner than hashing it.
+    std::vector<std::string> parameterNames_;
     std::unordered_map<std::string, int> stateIndex_;
 };
 

@@ -425,6 +425,24 @@ TEST_F(AnimFixture, AnAnimatorWithoutControllerDoesNothing) {
     EXPECT_EQ(cap.errors().size(), 1u);
 }
 
+// Names alike in length, prefix or case each find their own parameter.
+TEST(AnimatorControllerData, ParametersAreFoundByTheirWholeName) {
+    std::string err;
+    auto ctl = AnimatorController::fromJsonText(R"({"parameters": [
+        {"name": "Hit1", "type": "Trigger"}, {"name": "Hit2", "type": "Trigger"}, {"name": "Hit", "type": "Bool"},
+        {"name": "hit1", "type": "Int"}, {"name": "Hit10", "type": "Float"}],
+        "states": [{"name": "A"}]})",
+                                                "names", err);
+    ASSERT_TRUE(ctl) << err;
+    struct Case {
+        const char* name;
+        int index;
+    };
+    for (const Case& c : {Case{"Hit1", 0}, Case{"Hit2", 1}, Case{"Hit", 2}, Case{"hit1", 3}, Case{"Hit10", 4},
+                          Case{"", -1}, Case{"Hit3", -1}, Case{"HIT1", -1}, Case{"Hi", -1}, Case{"Hit100", -1}})
+        EXPECT_EQ(ctl->findParameter(c.name), c.index) << '"' << c.name << '"';
+}
+
 TEST(AnimatorControllerData, BrokenControllersFailWithTheirFault) {
     struct Case {
         const char* json;
@@ -433,6 +451,9 @@ TEST(AnimatorControllerData, BrokenControllersFailWithTheirFault) {
     const Case cases[] = {
         {R"({"states": []})", "states"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "defined twice"},
+        {R"({"parameters": [{"name": "Hit", "type": "Trigger"}, {"name": "Hit", "type": "Bool"}],
+             "states": [{"name": "A"}]})",
+         "\"Hit\" is defined twice"},
         {R"({"states": [{"name": "A", "transitions": [{"to": "B", "exitTime": 1}]}]})", "no state \"B\""},
         {R"({"states": [{"name": "A"}, {"name": "B"}], "anyState": [{"to": "B"}]})", "neither conditions nor"},
         {R"({"states": [{"name": "A", "transitions": [{"to": "A", "conditions": [{"param": "x"}]}]}]})",
