@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/capsule_box_contact.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_solver.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -80,7 +81,7 @@ struct PhysicsWorld::Impl {
     CapsuleBoxContacts capsuleBox;  // before the dispatcher: its algorithms use it
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     btDiscreteDynamicsWorld world;
     LayerFilter filter;
     btEmptyShape emptyShape;
