@@ -1,7 +1,9 @@
 #include "engine/data/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <string_view>
 
 #include "engine/core/assets.h"
 #include "engine/core/layers.h"
@@ -66,44 +68,51 @@ public:
     SceneObject* current_ = nullptr;
 };
 
+// The member `key` of an object entry, or null: one look-up where
+// contains() and operator[] would make two.
+const Json* member(const Json& j, const char* key) {
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
 bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string& err) {
     struct NoRefs : LoadContext {
         void deferObject(const std::string&, std::function<void(SceneObject*)>) override {}
         SceneObject* currentObject() const override { return nullptr; }
     } ctx;
-    if (j.contains("position")) {
+    if (const Json* v = member(j, "position")) {
         Vec3 p;
         key = "position";
-        if (!readValue(p, j["position"], ctx, err)) return false;
+        if (!readValue(p, *v, ctx, err)) return false;
         o->transform().setLocalPosition(p);
     }
-    if (j.contains("rotation")) {
+    if (const Json* v = member(j, "rotation")) {
         Quat q;
         key = "rotation";
-        if (!readValue(q, j["rotation"], ctx, err)) return false;
+        if (!readValue(q, *v, ctx, err)) return false;
         o->transform().setLocalRotation(q);
     }
-    if (j.contains("scale")) {
+    if (const Json* v = member(j, "scale")) {
         key = "scale";
-        const Json& s = j["scale"];
+        const Json& s = *v;
         if (s.is_number()) {
             float f = 1;
             if (!readValue(f, s, ctx, err)) return false;
             o->transform().setLocalScale(Vec3(f));
         } else {
-            Vec3 v;
-            if (!readValue(v, s, ctx, err)) return false;
-            o->transform().setLocalScale(v);
+            Vec3 sv;
+            if (!readValue(sv, s, ctx, err)) return false;
+            o->transform().setLocalScale(sv);
         }
     }
-    if (j.contains("tag")) {
+    if (const Json* v = member(j, "tag")) {
         key = "tag";
-        if (!j["tag"].is_string()) return err = std::string("expected a text, got ") + jsonTypeName(j["tag"]), false;
-        o->setTag(j["tag"].get<std::string>());
+        if (!v->is_string()) return err = std::string("expected a text, got ") + jsonTypeName(*v), false;
+        o->setTag(v->get<std::string>());
     }
-    if (j.contains("layer")) {
+    if (const Json* v = member(j, "layer")) {
         key = "layer";
-        const Json& l = j["layer"];
+        const Json& l = *v;
         if (l.is_string()) {
             int layer = Layers::nameToLayer(l.get<std::string>());
             if (layer < 0) return err = "unknown layer \"" + l.get<std::string>() + "\"", false;
@@ -117,21 +126,22 @@ bool readPlacement(SceneObject* o, const Json& j, std::string& key, std::string&
             return err = "expected a layer name, got " + (err.empty() ? std::string(jsonTypeName(l)) : err), false;
         }
     }
-    if (j.contains("active")) {
+    if (const Json* v = member(j, "active")) {
         key = "active";
-        if (!j["active"].is_boolean()) return err = std::string("expected a flag, got ") + jsonTypeName(j["active"]), false;
-        o->setActive(j["active"].get<bool>());
+        if (!v->is_boolean()) return err = std::string("expected a flag, got ") + jsonTypeName(*v), false;
+        o->setActive(v->get<bool>());
     }
     return true;
 }
 
 bool Builder::checkKeysAndPlace(SceneObject* o, const Json& j, std::initializer_list<const char*> extra,
                                 const std::string& objPath, std::string& err) const {
-    static const char* common[] = {"name", "position", "rotation", "scale", "tag", "layer", "active", "children"};
+    static constexpr std::string_view common[] = {"name", "position", "rotation", "scale",
+                                                  "tag",  "layer",    "active",   "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = false;
-        for (auto* a : common) ok |= it.key() == a;
-        for (auto* a : extra) ok |= it.key() == a;
+        const std::string_view k = it.key();
+        bool ok = std::find(std::begin(common), std::end(common), k) != std::end(common);
+        for (auto* a : extra) ok = ok || k == a;
         if (!ok) {
             err = fail(objPath, "unknown key \"" + it.key() + "\"");
             return false;
@@ -183,22 +193,23 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         return nullptr;
     }
     std::string name = "Object";
-    if (j.contains("name")) {
-        if (!j["name"].is_string()) {
+    const Json* nameField = member(j, "name");
+    if (nameField) {
+        if (!nameField->is_string()) {
             err = fail(parentPath, "name: expected a text");
             return nullptr;
         }
-        name = j["name"].get<std::string>();
+        name = nameField->get<std::string>();
     }
 
     SceneObject* o = nullptr;
     std::string objPath;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
+    if (const Json* templateField = member(j, "template")) {
+        if (!templateField->is_string()) {
             err = fail(parentPath + "/" + name, "template: expected a template name");
             return nullptr;
         }
-        std::string tname = j["template"].get<std::string>();
+        std::string tname = templateField->get<std::string>();
         if (tname.rfind("@template:", 0) == 0) tname = tname.substr(10);
         if (depth >= MaxTemplateDepth) {
             err = fail(parentPath + "/" + name, "templates nest too deep (a template that contains itself?)");
@@ -219,11 +230,11 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         for (auto& d : inner.deferred_)
             if (!d.scopeRoot) d.scopeRoot = o;
         if (!inner.resolve({}, err)) return o;
-        if (j.contains("name")) o->setName(name);
+        if (nameField) o->setName(name);
         objPath = parentPath + "/" + o->name();
         if (!checkKeysAndPlace(o, j, {"template", "overrides"}, objPath, err)) return o;
-        if (j.contains("overrides")) {
-            const Json& ov = j["overrides"];
+        if (const Json* overrides = member(j, "overrides")) {
+            const Json& ov = *overrides;
             if (!ov.is_object()) {
                 err = fail(objPath, "overrides: expected an object");
                 return o;
@@ -259,8 +270,8 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
         if (parent) o->transform().setParent(&parent->transform(), false);
         objPath = parentPath + "/" + name;
         if (!checkKeysAndPlace(o, j, {"components"}, objPath, err)) return o;
-        if (j.contains("components")) {
-            const Json& comps = j["components"];
+        if (const Json* components = member(j, "components")) {
+            const Json& comps = *components;
             if (!comps.is_array()) {
                 err = fail(objPath, "components: expected an array");
                 return o;
@@ -288,8 +299,8 @@ SceneObject* Builder::build(const Json& j, SceneObject* parent, const std::strin
     }
     if (parent && o->parent() != parent) o->transform().setParent(&parent->transform(), false);
 
-    if (j.contains("children")) {
-        const Json& kids = j["children"];
+    if (const Json* children = member(j, "children")) {
+        const Json& kids = *children;
         if (!kids.is_array()) {
             err = fail(objPath, "children: expected an array");
             return o;
