@@ -1,8 +1,8 @@
-// In English every text a player sees on the shell's screens is English:
-// each screen is opened in the real scenes and every text drawn on it is
-// read. Only the captions whose words are fixed in Chinese (the experience
-// caption and the level-up panel's points) keep them, and the publisher's
-// own overlays are not the game's.
+// Each screen of the shell opened in the real scenes, as a player meets it:
+// in English every text drawn on it is English (only the captions whose
+// words are fixed in Chinese, the experience caption and the level-up
+// panel's points, keep them; the publisher's own overlays are not the
+// game's), and every button it shows does something when pressed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,12 +87,46 @@ TEST_P(EnglishScreens, ShowNoChineseText) {
     for (const std::string& f : found) ADD_FAILURE() << c.name << ": " << f;
 }
 
+TEST_P(EnglishScreens, EveryButtonShownDoesSomething) {
+    const EnglishCase& c = GetParam();
+    ASSERT_TRUE(w.loadScene(c.scene));
+    w.step(5);
+    if (c.open) c.open(w);
+    w.step(3);
+    int buttons = 0;
+    std::function<void(eng::SceneObject*)> walk = [&](eng::SceneObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (auto* b = o->getComponent<eng::Button>(); b && b->enabled() && b->interactable()) {
+            ++buttons;
+            EXPECT_TRUE(!b->clickBindings.empty() || !b->onClick.empty()) << c.name << ": " << pathOf(o) << " does nothing";
+        }
+        for (eng::Transform* k : o->transform().children()) walk(k->gameObject());
+    };
+    for (eng::SceneObject* root : w.rt().roots())
+        if (root->name() != "SimulatedSdk") walk(root);
+    EXPECT_GT(buttons, 0) << c.name;
+}
+
 game::UIManager* manager() { return game::UIManager::Instance.get(); }
+
+// The options screen over the start screen, on one of its pages.
+std::function<void(test::TestWorld&)> optionsPage(const char* button) {
+    return [button](test::TestWorld& w) {
+        w.find("/StartUI/OptionsButton")->getComponent<eng::Button>()->press();
+        w.step(2);
+        w.find(std::string("/StartUI/Options/Panel/Main/") + button)->getComponent<eng::Button>()->press();
+    };
+}
 
 const EnglishCase cases[] = {
     {"Start", "Start", nullptr},
     {"Options", "Start",
      [](test::TestWorld& w) { w.find("/StartUI/OptionsButton")->getComponent<eng::Button>()->press(); }},
+    {"OptionsSound", "Start", optionsPage("SoundButton")},
+    {"OptionsKeys", "Start", optionsPage("KeysButton")},
+    {"OptionsPad", "Start", optionsPage("PadButton")},
+    {"OptionsPicture", "Start", optionsPage("PictureButton")},
+    {"OptionsResetConfirm", "Start", optionsPage("ResetButton")},
     {"Menu", "Menu", [](test::TestWorld& w) { w.step(90); }},
     {"CharacterPage", "Menu",
      [](test::TestWorld& w) {
