@@ -120,7 +120,7 @@ def exp_bar():
 
 
 NAMES = [("Life", "生命", "HEALTH", "#e8424b"), ("Power", "力量", "POWER", "#f5a623"),
-         ("Speed", "速度", "SPEED", "#4cd964"), ("Durability", "耐久", "WEAPONS", "#9b8cff"),
+         ("Speed", "速度", "SPEED", "#4cd964"), ("Durability", "耐久", "GEAR", "#9b8cff"),
          ("AttackSpeed", "攻速", "ATK SPD", "#ff6fd0"), ("Realm", "吸取", "PICK-UP", "#39c6ff")]
 MARKS = 10
 

@@ -35,12 +35,13 @@ void UIHelpText::Update() {
         eng::SceneObject::destroy(gameObject());
         return;
     }
-    // Under the pause, game-over and level-complete screens the panel would
-    // show through their dimmed backdrop and run into their panels: it is
-    // not drawn while one of them shows (its time stands still with the game's).
-    bool covered = false;
+    // Under the pause, game-over and level-complete screens and the level-up
+    // panel the help would show through their dimmed backdrop and run into
+    // their panels: it is not drawn while one of them shows or the game
+    // stands still (its own time stands still with the game's).
+    bool covered = eng::Time::timeScale() == 0;
     if (UIManager* m = UIManager::Instance.get())
-        covered = m->IsShowing(UIManager::Pause) || m->IsShowing(UIManager::GameOver) ||
+        covered = covered || m->IsShowing(UIManager::Pause) || m->IsShowing(UIManager::GameOver) ||
                   m->IsShowing(UIManager::LevelComplete);
     eng::CanvasGroup* g = getComponent<eng::CanvasGroup>();
     if (!g && covered) g = gameObject()->addComponent<eng::CanvasGroup>();

@@ -2,8 +2,8 @@
 // A help panel that shows for MenuDisplayTime seconds, then slides up by
 // its own height over LerpTime seconds (smooth step) and is destroyed. It
 // leaves at once when the input manager uses touch-screen input, and is not
-// drawn while the screen manager shows the pause, game-over or
-// level-complete screen.
+// drawn while the game stands still (the level-up panel, the pause) or the
+// screen manager shows the pause, game-over or level-complete screen.
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "game/core/input_manager.h"

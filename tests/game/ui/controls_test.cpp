@@ -6,6 +6,7 @@
 #include "engine/audio/headless_audio.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/data/settings_store.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +15,8 @@
 #include "game/ui/hand_pointer.h"
 #include "game/ui/ui_button.h"
 #include "engine/ui/canvas_group.h"
+#include "game/progression/attributes.h"
+#include "game/progression/exp_manager.h"
 #include "game/publisher/game_ad_manager.h"
 #include "game/ui/ui_help_text.h"
 #include "game/ui/ui_manager.h"
@@ -195,7 +198,7 @@ TEST_F(HelpTextTest, SlidesUpByItsHeightWithASmoothStepThenGoes) {
 // over the HUD hides it (it would show through the dimmed backdrop and run
 // into the screen's panel), and going back to the HUD brings it back.
 struct CoverCase {
-    const char* screen;
+    const char* screen;  // "LevelUp": the level-up panel
     bool pauses;
 };
 class HelpUnderScreens : public ::testing::TestWithParam<CoverCase> {
@@ -203,6 +206,8 @@ protected:
     void TearDown() override {
         game::GameAdManager::isDebug = false;
         eng::Time::setTimeScale(1);
+        eng::SettingsStore::deleteAll();
+        game::Attributes::InitData();
     }
     test::TestWorld w;
 };
@@ -221,11 +226,14 @@ TEST_P(HelpUnderScreens, IsNotDrawnUnderAScreenAndComesBackWithTheHud) {
     };
     EXPECT_TRUE(drawn());
     game::GameAdManager::isDebug = true;
-    if (c.pauses) m->ShowMenu2(c.screen);
+    const bool levelUp = std::string(c.screen) == "LevelUp";
+    if (levelUp) game::ExpManager::AddExp(200);
+    else if (c.pauses) m->ShowMenu2(c.screen);
     else m->ShowMenu(c.screen, true);
     w.step(2);
     EXPECT_FALSE(drawn()) << c.screen;
-    m->ShowMenu(game::UIManager::HUD, true);
+    if (levelUp) m->gameObject()->findChild("AttributePanel")->setActive(false);
+    else m->ShowMenu(game::UIManager::HUD, true);
     eng::Time::setTimeScale(1);
     w.step(2);
     ASSERT_NE(m->gameObject()->findChild("HelpText"), nullptr);
@@ -235,7 +243,8 @@ TEST_P(HelpUnderScreens, IsNotDrawnUnderAScreenAndComesBackWithTheHud) {
 INSTANTIATE_TEST_SUITE_P(Screens, HelpUnderScreens,
                          ::testing::Values(CoverCase{game::UIManager::Pause, true},
                                            CoverCase{game::UIManager::GameOver, false},
-                                           CoverCase{game::UIManager::LevelComplete, false}),
+                                           CoverCase{game::UIManager::LevelComplete, false},
+                                           CoverCase{"LevelUp", true}),
                          [](const ::testing::TestParamInfo<CoverCase>& i) { return std::string(i.param.screen); });
 
 // ---- the hand pointer --------------------------------------------------------------
