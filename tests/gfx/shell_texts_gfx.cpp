@@ -1,6 +1,7 @@
 // The shell's screens with the real font, in Chinese and in English: every
-// button's label fits inside its button, and no line of text runs off the
-// screen.
+// button's label fits inside its button, no line of text runs out of the
+// panel it is on (the nearest rectangle above it named "Panel"), and none
+// runs off the screen.
 #include <array>
 #include <functional>
 #include <string>
@@ -135,14 +136,23 @@ protected:
         frame();
         save(std::string("texts_") + s.name + "_" + language);
         int labels = 0;
-        std::function<void(eng::SceneObject*, eng::Button*)> walk = [&](eng::SceneObject* o, eng::Button* button) {
+        std::function<void(eng::SceneObject*, eng::Button*, eng::SceneObject*)> walk = [&](eng::SceneObject* o,
+                                                                                          eng::Button* button,
+                                                                                          eng::SceneObject* panel) {
             if (!o->activeInHierarchy()) return;
             if (auto* b = o->getComponent<eng::Button>()) button = b;
+            if (o->name() == "Panel" && eng::RectTransform::on(o)) panel = o;
             if (auto* t = o->getComponent<eng::Text>(); t && t->enabled() && !t->text().empty()) {
                 float x0 = 0, x1 = 0;
                 span(*t, x0, x1);
                 EXPECT_GE(x0, -1.f) << pathOf(o) << " runs off the left edge: " << t->text();
                 EXPECT_LE(x1, W + 1.f) << pathOf(o) << " runs off the right edge: " << t->text();
+                if (panel) {
+                    std::array<eng::Vec3, 4> c{};
+                    eng::RectTransform::on(panel)->getWorldCorners(c);
+                    EXPECT_GE(x0, c[0].x - 0.5f) << pathOf(o) << " runs out of its panel: " << t->text();
+                    EXPECT_LE(x1, c[2].x + 0.5f) << pathOf(o) << " runs out of its panel: " << t->text();
+                }
                 if (button && t->gameObject() != button->gameObject()) {
                     std::array<eng::Vec3, 4> c{};
                     eng::RectTransform::on(button->gameObject())->getWorldCorners(c);
@@ -151,15 +161,15 @@ protected:
                     EXPECT_LE(x1, c[2].x + 0.5f) << pathOf(o) << " sticks out of its button: " << t->text();
                 }
             }
-            for (eng::Transform* k : o->transform().children()) walk(k->gameObject(), button);
+            for (eng::Transform* k : o->transform().children()) walk(k->gameObject(), button, panel);
         };
         for (eng::SceneObject* root : w.rt().roots())
-            if (root->name() != "SimulatedSdk") walk(root, nullptr);
+            if (root->name() != "SimulatedSdk") walk(root, nullptr, nullptr);
         EXPECT_GT(labels, 0);
     }
 };
 
-TEST_P(ShellTextsGfx, LabelsFitTheirButtonsAndTextsStayOnScreen) {
+TEST_P(ShellTextsGfx, LabelsFitTheirButtonsAndTextsStayOnTheirPanelsAndTheScreen) {
     for (const Screen& s : screens)
         for (const char* language : {game::Language::Chinese, game::Language::English}) check(s, language);
 }

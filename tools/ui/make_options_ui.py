@@ -87,7 +87,7 @@ def main_page():
     for i, (n, zh, en, op, arg, value) in enumerate(rows):
         color = ORANGE if n == "BackButton" else (RED if n == "ResetButton" else GREY)
         kids.append(button(n, zh, en, (0, 178 - i * 60), (420, 50), color, op, arg, value))
-    kids.append(label("TouchNote", "在关卡中暂停后编辑", "Edit it from the pause screen in a level", 16,
+    kids.append(label("TouchNote", "在关卡中暂停后编辑", "Edit it in a paused level", 16,
                       (330, 178 - 3 * 60), (220, 40), color="#9a9aa6"))
     return page("Main", p, kids, [r[0] for r in rows], active=True)
 
@@ -180,7 +180,9 @@ def main():
               "touchButton": "@/Panel/Main/TouchButton:Button", "touchNote": "@/Panel/Main/TouchNote:Text",
               "actionNamesZh": [a[0] for a in ACTIONS], "actionNamesEn": [a[1] for a in ACTIONS],
               "captureTime": 5, "volumeStep": 10}
-    panel = {"name": "Panel", "components": [rect((900, 640), (0, -10)), {"type": "Image", "color": DARK}],
+    # Under an advertisement banner the panel shrinks into the room above it, keeping its top.
+    panel = {"name": "Panel", "components": [rect((900, 640), (0, -10)), {"type": "Image", "color": DARK},
+                                             {"type": "BannerClearance", "mode": "Fit"}],
              "children": [{"name": "Accent", "components": [rect((0, 6), (0, 0), (0, 1), (0.5, 1), (1, 1)),
                                                             {"type": "Image", "color": ORANGE, "raycastTarget": False}]},
                           label("Title", "设置", "OPTIONS", 40, (0, 270), (600, 60), bold=True),
