@@ -61,6 +61,8 @@ constexpr float SideBySide = 0.9f;   // closer than this along x, bodies block a
 constexpr float EdgeLook = 0.2f;      // no floor this far ahead: the edge of a gap
 constexpr float JumpReach = 1.3f;     // how far past the take-off a jump lands
 constexpr float LandingClear = 0.9f;  // depth kept from anyone standing at the landing
+constexpr float BlowLands = 0.5f;     // an enemy's swing lands within this long of its start
+constexpr float NoJumpAhead = 0.15f;  // a swing due this soon leaves no time for a jump
 
 bool attackingState(UNITSTATE v) {
     return v == UNITSTATE::PUNCH || v == UNITSTATE::KICK || v == UNITSTATE::ATTACK || v == UNITSTATE::JUMPKICK ||
@@ -78,6 +80,24 @@ bool aboutToSwing(SceneObject* e, const Vec3& at, float now) {
     const Vec3 p = e->transform().position();
     return std::abs(p.x - at.x) <= ai->attackRangeDistance + 0.25f && std::abs(p.z - at.z) < ai->hitZRange / 2 + 0.1f &&
            now - ai->lastAttackTime > ai->attackInterval - 0.25f;
+}
+
+// An enemy whose blow at `at` is on its way: a swing started a moment ago
+// and not yet landed, or its next one due within `ahead` seconds while it
+// stands in its striking range.
+bool blowOnItsWay(SceneObject* e, const Vec3& at, float now, float ahead) {
+    const auto* ai = e->getComponent<EnemyAI>();
+    if (!ai) return false;
+    const UNITSTATE v = ai->enemyState;
+    const Vec3 p = e->transform().position();
+    const float ax = std::abs(p.x - at.x), az = std::abs(p.z - at.z);
+    if (v == UNITSTATE::ATTACK || v == UNITSTATE::PUNCH || v == UNITSTATE::KICK)
+        return now - ai->lastAttackTime < BlowLands && ax < 2.6f && az < 1.2f;
+    if (ai->cliffSpotted || !ai->enableAI || !ai->targetSpotted) return false;
+    if (v != UNITSTATE::IDLE && v != UNITSTATE::WALK) return false;
+    const float since = now - ai->lastAttackTime;
+    return ax <= ai->attackRangeDistance + 0.1f && az < ai->hitZRange / 2 + 0.05f && since > ai->attackInterval - ahead &&
+           since < ai->attackInterval + 0.2f;  // (long past it, it is not going to)
 }
 
 bool lyingState(UNITSTATE v) { return v == UNITSTATE::KNOCKDOWNGROUNDED || v == UNITSTATE::GROUNDHIT; }
@@ -425,6 +445,9 @@ void Autoplay::play() {
     SceneObject* unblockable = nullptr;
     float best = std::numeric_limits<float>::max();
     int close = 0;
+    // A blow at the fighter on its way: a swing started before a jump lands
+    // on the fighter in the air too, so there is no jumping out of it.
+    bool blowComing = false;
     // Enemies close on both sides: a block only stops what comes from the front.
     bool onLeft = false, onRight = false;
     for (const auto& ref : EnemyManager::activeEnemies) {
@@ -440,6 +463,7 @@ void Autoplay::play() {
             best = d;
             target = e;
         }
+        if (blowOnItsWay(e, pos, now_, NoJumpAhead)) blowComing = true;
         const bool swinging = ai->enemyState == UNITSTATE::ATTACK || ai->enemyState == UNITSTATE::PUNCH ||
                               ai->enemyState == UNITSTATE::KICK;
         if (!swinging) continue;
@@ -453,10 +477,11 @@ void Autoplay::play() {
     HealthSystem* hs = me->getComponent<HealthSystem>();
     const bool hurt = hs && hs->FullHp() > 0 && hs->CurrentHp < HurtShare * static_cast<float>(hs->FullHp());
 
-    if (onLeft && onRight && !busy && (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::DEFEND) &&
+    if (onLeft && onRight && !busy && !blowComing && (st == UNITSTATE::IDLE || st == UNITSTATE::WALK || st == UNITSTATE::DEFEND) &&
         now_ - jumpedAt_ > 1.0f && groundAt(pos + Vec3(facingRight ? -1.0f : 1.0f, 0, 0))) {
         // Caught between two: up and a kick at the one in front (nobody
-        // starts a swing at a fighter in the air).
+        // starts a swing at a fighter in the air; one already started still
+        // lands, so not while a blow is on its way).
         gapJump_ = false;
         jump_ = true;
         jumpedAt_ = now_;
@@ -499,6 +524,7 @@ void Autoplay::play() {
             pursue(*w);
         }
     } else if (target) {
+        blowComing_ = blowComing;
         fight(me, target);
     } else if (!busy) {
         // Nothing in play: break what stands close, else walk on.
@@ -711,7 +737,7 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
     }
     // Coming in along x from a few steps away, in line: a jump kick.
     if (std::abs(dz) <= depth * 0.7f && facing && std::abs(dx) > 1.9f && std::abs(dx) < 2.6f &&
-        now_ - jumpedAt_ > 4.0f && combat->JumpKickData.damage > 0 && groundAt(pos + Vec3(dx * 0.5f, 0, 0)) &&
+        now_ - jumpedAt_ > 4.0f && combat->JumpKickData.damage > 0 && !blowComing_ && groundAt(pos + Vec3(dx * 0.5f, 0, 0)) &&
         groundAt(pos + Vec3(dx < 0 ? -0.6f : 0.6f, 0, 0))) {
         gapJump_ = false;
         jump_ = true;

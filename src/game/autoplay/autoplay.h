@@ -147,6 +147,7 @@ private:
     float targetStill_ = 0;
     float detourZ_ = 0, detourUntil_ = -1;
     bool gapJump_ = false;  // the jump in progress is over a gap
+    bool blowComing_ = false;  // this frame: an enemy's blow at the fighter is on its way (no time to jump)
     int frame_ = 0;
     // Pickups and props, looked for every few frames.
     std::vector<eng::Vec3> health_, weapons_, props_;

@@ -11,6 +11,10 @@
 #include "engine/input/input_feed.h"
 #include "game/autoplay/autoplay.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "game/core/unit_state.h"
+#include "game/enemies/enemy_ai.h"
+#include "game/enemies/enemy_manager.h"
 #include "game/core/global_player_data.h"
 #include "game/core/health_system.h"
 #include "game/enemies/enemy_wave_system.h"
@@ -201,5 +205,63 @@ TEST(AutoplayWalksOn, HurtWithTheHealthFarAheadAndNobodyInPlay) {
     EXPECT_LT(fighter->transform().position().x, startX - 3.f) << "it walked on toward the next wave (screen right is -x)";
     EXPECT_TRUE(w.errors().empty()) << w.errors().front();
 }
+
+// Caught between two enemies the bot jumps over the fight, but not while a
+// blow at it is on its way: a swing started before the jump lands on a
+// fighter in the air as well, so then it stays on the ground (and guards).
+struct BetweenTwoCase {
+    const char* name;
+    bool swingOnItsWay;  // the enemy in front has just started a swing
+    bool jumps;
+};
+
+class AutoplayBetweenTwo : public ::testing::TestWithParam<BetweenTwoCase> {
+protected:
+    void TearDown() override { game::EnemyAI::isStatic = false; }
+};
+
+TEST_P(AutoplayBetweenTwo, JumpsOnlyWhenNoBlowIsOnItsWay) {
+    const BetweenTwoCase& c = GetParam();
+    test::TestWorld w(1);
+    ASSERT_TRUE(w.loadScene("Level1"));
+    w.stepSeconds(1.0f);  // wave one comes in
+    game::EnemyAI::isStatic = true;  // nobody decides: the scene stays as set
+    eng::SceneObject* fighter = eng::SceneObject::findWithTag("Player");
+    ASSERT_NE(fighter, nullptr);
+    const eng::Vec3 at = fighter->transform().position();
+    std::vector<game::EnemyAI*> two;
+    for (const auto& ref : game::EnemyManager::enemyList)
+        if (eng::SceneObject* e = ref.get(); e && e->activeInHierarchy())
+            if (auto* ai = e->getComponent<game::EnemyAI>(); ai && two.size() < 2) two.push_back(ai);
+    ASSERT_EQ(two.size(), 2u) << "two of wave one's enemies";
+    // One in front (screen right is -x), one behind, a step away each, at the fighter's depth.
+    const float side[2] = {-1.2f, 1.2f};
+    for (int i = 0; i < 2; ++i) {
+        two[i]->transform().setPosition(at + eng::Vec3(side[i], 0, 0));
+        two[i]->enemyState = game::UNITSTATE::IDLE;
+        two[i]->lastAttackTime = eng::Time::time();  // neither is due to swing again for a while
+    }
+    if (c.swingOnItsWay) {
+        two[0]->enemyState = game::UNITSTATE::ATTACK;
+        two[0]->lastAttackTime = eng::Time::time();
+    }
+    w.step();
+    Autoplay bot;
+    bool jumped = false;
+    for (int frame = 0; frame < 6; ++frame) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        if (c.swingOnItsWay) two[0]->enemyState = game::UNITSTATE::ATTACK;  // (nothing ends it while frozen)
+        jumped = jumped || fighter->getComponent<game::UnitState>()->currentState == game::UNITSTATE::JUMPING;
+    }
+    bot.releaseAll();
+    EXPECT_EQ(jumped, c.jumps);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayBetweenTwo,
+                         ::testing::Values(BetweenTwoCase{"NobodySwinging", false, true},
+                                           BetweenTwoCase{"ASwingOnItsWay", true, false}),
+                         [](const ::testing::TestParamInfo<BetweenTwoCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
