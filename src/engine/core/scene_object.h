@@ -36,7 +36,14 @@ public:
     void setTag(const std::string& t) { tag_ = t; }
     bool compareTag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        ++layerChanges_;
+    }
+    // How many times any object's layer has changed: caches that sort objects
+    // by layer (the physics queries') know from it when to sort again.
+    static uint64_t layerChanges() { return layerChanges_; }
     uint64_t id() const { return id_; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -106,6 +113,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     uint64_t id_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
