@@ -61,9 +61,11 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
 
 // A ray from a to b (world) against a box; true when answered (hit or clear
 // miss). A ray starting inside the box is left to Bullet, as are hits no
-// nearer than what the callback already holds.
+// nearer than what the callback already holds. A hit exactly as near as the
+// callback's sets *tie (when given): which of the two counts depends on the
+// order they were met in.
 bool rayBox(const btVector3& a, const btVector3& b, const btCollisionObject* o, const btBoxShape& box,
-            btCollisionWorld::RayResultCallback& cb) {
+            btCollisionWorld::RayResultCallback& cb, bool* tie = nullptr) {
     const btTransform& t = o->getWorldTransform();
     const btVector3 h = box.getHalfExtentsWithMargin();
     const btVector3 o0 = t.invXform(a);
@@ -85,7 +87,10 @@ bool rayBox(const btVector3& a, const btVector3& b, const btCollisionObject* o, 
     }
     if (axis < 0 || enter > leave || enter > 1 || leave < 0) return axis >= 0 || leave < 0;
     if (enter < 0) return false;  // starts inside
-    if (enter >= cb.m_closestHitFraction) return true;
+    if (enter >= cb.m_closestHitFraction) {
+        if (tie && enter == cb.m_closestHitFraction) *tie = true;
+        return true;
+    }
     btVector3 n(0, 0, 0);
     n[axis] = d[axis] > 0 ? -1 : 1;
     btCollisionWorld::LocalRayResult r(o, nullptr, t.getBasis() * n, enter);
@@ -121,6 +126,29 @@ struct RayWalk : btBroadphaseRayCallback {
         return true;
     }
 };
+
+// The ray of `walk` against a mask's short list of objects, meeting the same
+// objects the broadphase's walk would (those whose bounds in the tree the ray
+// crosses). True when that gave the walk's answer: every object met is a box
+// and no two hits are equally near. False sends the caller to the walk (with
+// the callback to be cleared first).
+bool rayDirect(RayWalk& walk, const std::vector<btDbvtProxy*>& proxies) {
+    const btVector3& a = walk.from.getOrigin();
+    const btVector3& b = walk.to.getOrigin();
+    for (btDbvtProxy* p : proxies) {
+        btVector3 bounds[2] = {p->leaf->volume.Mins(), p->leaf->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!btRayAabb2(a, walk.m_rayDirectionInverse, walk.m_signs, bounds, tmin, lambdaMin, walk.m_lambda_max))
+            continue;
+        if (!walk.cb.needsCollision(p)) continue;
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        const btCollisionShape* s = o->getCollisionShape();
+        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        bool tie = false;
+        if (!rayBox(a, b, o, *static_cast<const btBoxShape*>(s), walk.cb, &tie) || tie) return false;
+    }
+    return true;
+}
 
 // Whether a sphere or capsule probe overlaps a box (touching counts);
 // false in `answered` for any other pair, which Bullet answers.
@@ -236,7 +264,15 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     cb.triggers = hitsTriggers(q, queriesHitTriggers);
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     RayWalk walk(bt::vec(origin), bt::vec(origin + dir * dist), cb);
-    I.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
+    const Impl::MaskObjects* direct = I.directObjects(mask);
+    if (direct && rayDirect(walk, direct->proxies)) {
+        ++I.directQueries;
+    } else {
+        cb.best = RaycastHit{};
+        cb.m_closestHitFraction = 1;
+        cb.m_collisionObject = nullptr;
+        I.broadphase.rayTest(walk.from.getOrigin(), walk.to.getOrigin(), walk);
+    }
     if (!cb.best.collider) return false;
     if (hit) {
         *hit = cb.best;
@@ -308,32 +344,102 @@ void PhysicsWorld::runOverlap(btCollisionShape& shape, const btTransform& pose, 
     near.clear();
     btVector3 lo, hi;
     shape.getAabb(pose, lo, hi);
-    AabbCollect collect;
-    collect.out = &near;
-    impl_->broadphase.aabbTest(lo, hi, collect);
-    bool exact = true;
-    for (size_t i = 0; i < near.size() && exact; ++i) {
-        if (!cb.needsCollision(const_cast<btCollisionObject*>(near[i])->getBroadphaseHandle())) {
-            near[i] = nullptr;
-            continue;
-        }
-        bool answered = false;
-        probeOverlapsBox(probe, *near[i], answered);
-        exact = answered;
+    auto walk = [&] {
+        AabbCollect collect;
+        collect.out = &near;
+        impl_->broadphase.aabbTest(lo, hi, collect);
+    };
+    // A mask's short list gives the objects the walk would (their bounds in
+    // the tree meet the probe's), in another order.
+    const Impl::MaskObjects* direct = impl_->directObjects(mask);
+    if (direct) {
+        ATTRIBUTE_ALIGNED16(const btDbvtVolume) bounds = btDbvtVolume::FromMM(lo, hi);
+        for (btDbvtProxy* p : direct->proxies)
+            if (Intersect(p->leaf->volume, bounds)) near.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+    } else {
+        walk();
     }
-    if (!exact) {
+    // Drops the candidates the query does not accept; false when one of the
+    // others is not answered exactly.
+    auto sift = [&] {
+        for (size_t i = 0; i < near.size(); ++i) {
+            if (!cb.needsCollision(const_cast<btCollisionObject*>(near[i])->getBroadphaseHandle())) {
+                near[i] = nullptr;
+                continue;
+            }
+            bool answered = false;
+            probeOverlapsBox(probe, *near[i], answered);
+            if (!answered) return false;
+        }
+        return true;
+    };
+    if (!sift()) {
         impl_->world.contactTest(&probe, cb);
         return;
     }
-    for (const btCollisionObject* o : near) {
-        if (!o || (firstOnly && !out.empty())) continue;
-        bool answered = false;
-        if (!probeOverlapsBox(probe, *o, answered)) continue;
-        Collider* c = static_cast<Collider*>(o->getCollisionShape()->getUserPointer());
-        if (!c) c = colliderAt(linkOf(o), -1);
-        if (!acceptQuery(c, mask, cb.triggers)) continue;
-        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    auto report = [&] {
+        for (const btCollisionObject* o : near) {
+            if (!o || (firstOnly && !out.empty())) continue;
+            bool answered = false;
+            if (!probeOverlapsBox(probe, *o, answered)) continue;
+            Collider* c = static_cast<Collider*>(o->getCollisionShape()->getUserPointer());
+            if (!c) c = colliderAt(linkOf(o), -1);
+            if (!acceptQuery(c, mask, cb.triggers)) continue;
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        }
+    };
+    report();
+    if (direct && !firstOnly && out.size() > 1) {  // the order is the broadphase's: walk it for that
+        out.clear();
+        near.clear();
+        walk();
+        sift();  // the same objects: all answered exactly
+        report();
+    } else if (direct) {
+        ++impl_->directQueries;
     }
+}
+
+uint64_t PhysicsWorld::directQueries() const { return impl_->directQueries; }
+
+const PhysicsWorld::Impl::MaskObjects* PhysicsWorld::Impl::directObjects(LayerMask mask) {
+    const int created = broadphase.m_gid;
+    const int count = world.getNumCollisionObjects();
+    const uint64_t layers = SceneObject::layerChanges();
+    MaskObjects* m = nullptr;
+    for (MaskObjects& e : maskObjects)
+        if (e.objects >= 0 && e.mask == mask) {
+            m = &e;
+            break;
+        }
+    if (!m) {
+        m = &maskObjects[nextMaskSlot];
+        nextMaskSlot = (nextMaskSlot + 1) % maskObjects.size();
+        m->mask = mask;
+        m->objects = -1;
+    }
+    if (m->createdProxies != created || m->objects != count || m->layerChanges != layers) {
+        m->createdProxies = created;
+        m->objects = count;
+        m->layerChanges = layers;
+        m->proxies.clear();
+        m->direct = true;
+        const btCollisionObjectArray& all = world.getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const btCollisionObject* o = all[i];
+            const BodyLink* l = linkOf(o);
+            if (!l || !o->getBroadphaseHandle()) continue;
+            // A body's compound (no one collider) holds colliders of several objects: kept whatever the mask.
+            if (l->collider && !((mask >> layerOf(l->collider->gameObject())) & 1u)) continue;
+            if (m->proxies.size() == MaskObjects::MaxDirect) {
+                m->direct = false;
+                m->proxies.clear();
+                break;
+            }
+            m->proxies.push_back(static_cast<btDbvtProxy*>(const_cast<btCollisionObject*>(o)->getBroadphaseHandle()));
+        }
+    }
+    return m->direct ? m : nullptr;
 }
 
 void PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction q,

@@ -102,6 +102,10 @@ public:
     void overlapCapsule(const Vec3& p0, const Vec3& p1, float radius, LayerMask mask, QueryTriggerInteraction q,
                         std::vector<Collider*>& out, bool firstOnly = false);
 
+    // How many queries were answered from the short list of what their mask
+    // can meet, without walking the broadphase (for tests and benchmarks).
+    uint64_t directQueries() const;
+
     size_t colliderCount() const;
     size_t bodyCount() const;
     int bulletObjectCount() const;  // objects inside Bullet (bodies + own collider objects)

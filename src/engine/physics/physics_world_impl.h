@@ -74,6 +74,7 @@ struct PhysicsWorld::Impl {
         : rt(r), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), probe(nullptr) {
         capsuleBox.install(dispatcher);
         queryCandidates.reserve(64);
+        for (MaskObjects& m : maskObjects) m.proxies.reserve(MaskObjects::MaxDirect);
     }
 
     Runtime& rt;
@@ -91,6 +92,27 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;  // parents before children once sorted
     std::vector<Collider*> changed;  // scratch of flush()
     std::vector<const btCollisionObject*> queryCandidates;  // scratch of the overlap queries
+
+    // The objects a query mask can meet, for the masks queries use. Where a
+    // mask meets only a few objects (the level's floors and walls, while a
+    // crowd of units on other layers fills the broadphase), a query tests
+    // those few instead of walking the broadphase's trees through the crowd.
+    // A list is made again when an object enters or leaves the world or any
+    // object changes layer.
+    struct MaskObjects {
+        static constexpr size_t MaxDirect = 32;
+        LayerMask mask = 0;
+        int createdProxies = -1;  // the broadphase's count of proxies made
+        int objects = -1;         // objects in the world
+        uint64_t layerChanges = 0;
+        bool direct = false;  // few enough: proxies holds them all
+        std::vector<btDbvtProxy*> proxies;
+    };
+    std::array<MaskObjects, 8> maskObjects;
+    size_t nextMaskSlot = 0;
+    uint64_t directQueries = 0;
+    // The list for mask when it is short enough to be tested directly, else null.
+    const MaskObjects* directObjects(LayerMask mask);
     bool structureDirty = false;
     bool bodiesChanged = false;  // colliders must look for their body again
     bool bodiesSorted = true;
