@@ -150,7 +150,44 @@ bool rayDirect(RayWalk& walk, const std::vector<btDbvtProxy*>& proxies) {
     return true;
 }
 
-// Whether a sphere or capsule probe overlaps a box (touching counts);
+// Whether two boxes (half sizes ha and hb, placed by ta and tb) overlap or
+// touch: none of the fifteen axes that can part two boxes (the faces' normals
+// of each and the cross products of an edge of one with an edge of the
+// other) parts them. The cross products of near-parallel edges are near zero:
+// the small term added to the turned sizes keeps those from parting boxes
+// that a face axis finds touching.
+bool boxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+    const btMatrix3x3& a = ta.getBasis();
+    const btMatrix3x3& b = tb.getBasis();
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    btScalar r[3][3], ar[3][3], t[3];  // b's axes and centre in a's frame
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 ai = a.getColumn(i);
+        t[i] = ai.dot(d);
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = ai.dot(b.getColumn(j));
+            ar[i][j] = btFabs(r[i][j]) + btScalar(1e-6);
+        }
+    }
+    for (int i = 0; i < 3; ++i)
+        if (btFabs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]) return false;
+    for (int j = 0; j < 3; ++j)
+        if (btFabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) >
+            ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j])
+            return false;
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+            const btScalar rb = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+            if (btFabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+// Whether a sphere, capsule or box probe overlaps a box (touching counts);
 // false in `answered` for any other pair, which Bullet answers.
 bool probeOverlapsBox(const btCollisionObject& probe, const btCollisionObject& o, bool& answered) {
     answered = false;
@@ -173,6 +210,10 @@ bool probeOverlapsBox(const btCollisionObject& probe, const btCollisionObject& o
         const btVector3 a = bt_.invXform(pt(-axis)), b = bt_.invXform(pt(axis));
         answered = true;
         return segmentBoxDist2(a, b - a, h) <= r * r;
+    }
+    if (ps->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        answered = true;
+        return boxesOverlap(pt, static_cast<const btBoxShape*>(ps)->getHalfExtentsWithMargin(), bt_, h);
     }
     return false;
 }
@@ -338,8 +379,8 @@ void PhysicsWorld::runOverlap(btCollisionShape& shape, const btTransform& pose, 
     cb.triggers = hitsTriggers(q, queriesHitTriggers);
     cb.firstOnly = firstOnly;
     cb.out = &out;
-    // When every candidate is a box met by a sphere or capsule, the exact
-    // tests answer in the broadphase's order; anything else goes to Bullet.
+    // When every candidate is a box met by a sphere, capsule or box, the
+    // exact tests answer in the broadphase's order; anything else goes to Bullet.
     auto& near = impl_->queryCandidates;
     near.clear();
     btVector3 lo, hi;
