@@ -18,6 +18,8 @@
 #include "game/progression/exp_manager.h"
 #include "game/publisher/game_ad_manager.h"
 #include "game/ui/fade_in.h"
+#include "game/ui/touch_controls_toggle.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/language.h"
 #include "game/ui/ui_manager.h"
 #include "gfx/gfx_fixture.h"
@@ -63,6 +65,14 @@ const Screen screens[] = {
          w.stepSeconds(1.5f);
      }},
     {"Hud", "Level1", [](test::TestWorld& w) { w.step(60); }},
+    {"HudWithTheOnScreenControls", "Level1",
+     [](test::TestWorld& w) {
+         w.step(5);
+         auto* toggle = game::UIManager::Instance->getComponent<game::TouchControlsToggle>();
+         ASSERT_NE(toggle, nullptr);
+         ASSERT_TRUE(toggle->SetTouchScreen(true));
+         w.step(5);
+     }},
     {"Pause", "Level1",
      [](test::TestWorld& w) {
          w.step(60);
@@ -136,11 +146,12 @@ protected:
         frame();
         save(std::string("texts_") + s.name + "_" + language);
         int labels = 0;
-        std::function<void(eng::SceneObject*, eng::Button*, eng::SceneObject*)> walk = [&](eng::SceneObject* o,
-                                                                                          eng::Button* button,
-                                                                                          eng::SceneObject* panel) {
+        // A button: the menus' own, or an on-screen control.
+        std::function<void(eng::SceneObject*, eng::SceneObject*, eng::SceneObject*)> walk = [&](eng::SceneObject* o,
+                                                                                              eng::SceneObject* button,
+                                                                                              eng::SceneObject* panel) {
             if (!o->activeInHierarchy()) return;
-            if (auto* b = o->getComponent<eng::Button>()) button = b;
+            if (o->getComponent<eng::Button>() || o->getComponent<game::UIButton>()) button = o;
             if (o->name() == "Panel" && eng::RectTransform::on(o)) panel = o;
             if (auto* t = o->getComponent<eng::Text>(); t && t->enabled() && !t->text().empty()) {
                 float x0 = 0, x1 = 0;
@@ -153,9 +164,9 @@ protected:
                     EXPECT_GE(x0, c[0].x - 0.5f) << pathOf(o) << " runs out of its panel: " << t->text();
                     EXPECT_LE(x1, c[2].x + 0.5f) << pathOf(o) << " runs out of its panel: " << t->text();
                 }
-                if (button && t->gameObject() != button->gameObject()) {
+                if (button && t->gameObject() != button) {
                     std::array<eng::Vec3, 4> c{};
-                    eng::RectTransform::on(button->gameObject())->getWorldCorners(c);
+                    eng::RectTransform::on(button)->getWorldCorners(c);
                     ++labels;
                     EXPECT_GE(x0, c[0].x - 0.5f) << pathOf(o) << " sticks out of its button: " << t->text();
                     EXPECT_LE(x1, c[2].x + 0.5f) << pathOf(o) << " sticks out of its button: " << t->text();
