@@ -1,6 +1,7 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/assets.h"
@@ -41,8 +42,15 @@ Runtime::~Runtime() {
         discardStaged(o);
     }
     scheduler_.clear();
+    servicesClosing_ = true;
+    serviceSlots_.clear();
     for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
     g_current = previous_;
+}
+
+size_t Runtime::nextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Runtime& Runtime::get() {

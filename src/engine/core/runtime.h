@@ -107,16 +107,26 @@ public:
     void removePhaseHandler(int id);
     template <class S>
     S& service() {
+        // Asked for many times a frame (every physics query, every shadow):
+        // each class has a slot of its own, filled at the first look-up.
+        const size_t slot = serviceSlot<S>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<S&>(*serviceSlots_[slot]);
         auto key = std::type_index(typeid(S));
         auto it = services_.find(key);
+        S* raw = nullptr;
         if (it == services_.end()) {
             auto s = std::make_unique<S>(*this);
-            S* raw = s.get();
+            raw = s.get();
             services_.emplace(key, std::move(s));
             serviceOrder_.push_back(key);
-            return *raw;
+        } else {
+            raw = static_cast<S*>(it->second.get());
         }
-        return static_cast<S&>(*it->second);
+        if (!servicesClosing_) {
+            if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+            serviceSlots_[slot] = raw;
+        }
+        return *raw;
     }
     template <class S>
     S* findService() const {
@@ -274,6 +284,16 @@ private:
     int nextHandler_ = 1;
     std::map<std::type_index, std::unique_ptr<Service>> services_;
     std::vector<std::type_index> serviceOrder_;
+    // The services by slot (see service()); emptied before the services are
+    // destroyed, so a look-up from a destructor goes through the map.
+    std::vector<Service*> serviceSlots_;
+    bool servicesClosing_ = false;
+    static size_t nextServiceSlot();
+    template <class S>
+    static size_t serviceSlot() {
+        static const size_t slot = nextServiceSlot();
+        return slot;
+    }
     uint64_t nextObjectId_ = 1;
 
     double time_ = 0, fixedTime_ = 0, unscaledTime_ = 0, accumulator_ = 0;
