@@ -236,7 +236,9 @@ void EnemyActions::ATTACK() {
 }
 
 void EnemyActions::CheckForHit() {
-    if (!lastAttack) return;
+    // A swing cut short (hit, block, knock-down, death) lands nothing, even
+    // when its clip still reaches the hit frame.
+    if (!lastAttack || enemyState != UNITSTATE::ATTACK) return;
     const DamageObject& d = *lastAttack;
     const eng::Vec3 centre = transform().position() + eng::Vec3(d.collDistance * dirSign(currentDirection),
                                                                 d.collHeight, 0);

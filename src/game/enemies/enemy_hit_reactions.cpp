@@ -39,7 +39,12 @@ void shake(float scale) {
 void EnemyActions::StopReactions() {
     cancelInvokes();
     stopAllRoutines();
-    if (UnitAnimator* ua = animator.get()) ua->stopAllRoutines();
+    UnitAnimator* ua = animator.get();
+    if (!ua) return;
+    ua->stopAllRoutines();
+    // A swing begun this frame has only set its trigger: drop it, or its clip
+    // would follow the reaction and land the swing after all.
+    if (enemyState == UNITSTATE::ATTACK && lastAttack) ua->ResetAnimatorTrigger(lastAttack->animTrigger);
 }
 
 void EnemyActions::Hit(const DamageObject& d) {

@@ -320,8 +320,21 @@ void PlayerCombat::queryHitBox(DIRECTION dir) {
     props_.clear();
 }
 
+bool PlayerCombat::isAttacking(UNITSTATE s) {
+    return s == UNITSTATE::PUNCH || s == UNITSTATE::KICK || s == UNITSTATE::GROUNDPUNCH ||
+           s == UNITSTATE::GROUNDKICK || s == UNITSTATE::USEWEAPON;
+}
+
+bool PlayerCombat::isReacting(UNITSTATE s) {
+    return s == UNITSTATE::HIT || s == UNITSTATE::KNOCKDOWN || s == UNITSTATE::KNOCKDOWNGROUNDED ||
+           s == UNITSTATE::STANDUP || s == UNITSTATE::DEATH;
+}
+
 void PlayerCombat::CheckForHit() {
-    if (!lastAttack) return;
+    // An attack cut short by a hit or a knock-down lands nothing, even when
+    // its clip, blending out, still reaches the hit frame. A check just after
+    // the attack's end (back to idle) still counts.
+    if (!lastAttack || isReacting(state())) return;
     queryHitBox(lastAttackDirection);
     // Hit may run code that queries again; work on this check's own list.
     std::vector<eng::Collider*> found;

@@ -117,6 +117,10 @@ public:
     void doAttack(DamageObject& d, UNITSTATE state, INPUTACTION inputAction);
     void Ready();
     void CheckForHit();
+    // The states of an attack whose clip lands it at its hit frame (Check4Hit).
+    static bool isAttacking(UNITSTATE s);
+    // The states of a reaction to a blow, which cut an attack short.
+    static bool isReacting(UNITSTATE s);
     eng::Routine JumpKickInProgress();
     bool NearbyEnemyDown();
     bool isFacingTarget(eng::SceneObject* g) const;

@@ -65,6 +65,10 @@ void PlayerCombat::Hit(const DamageObject& d) {
     if (now < LastHitTime + hitThreshold) return;
     if (!containsState(HitableStates, state())) return;
     cancelInvokes();
+    // A punch or kick begun this frame has only set its trigger: drop it, or
+    // its clip would follow the reaction and land the blow after all.
+    if (lastAttack && isAttacking(state()))
+        if (UnitAnimator* a = animator.get()) a->ResetAnimatorTrigger(lastAttack->animTrigger);
     shakeMainCamera(0.1f);
 
     eng::SceneObject* inflictor = d.inflictor.get();

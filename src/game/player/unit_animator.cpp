@@ -60,6 +60,10 @@ void UnitAnimator::SetAnimatorTrigger(const std::string& triggerName) {
     if (eng::Animator* a = animator.get()) a->setTrigger(triggerName);
 }
 
+void UnitAnimator::ResetAnimatorTrigger(const std::string& triggerName) {
+    if (eng::Animator* a = animator.get()) a->resetTrigger(triggerName);
+}
+
 void UnitAnimator::SetAnimatorBool(const std::string& name, bool state) {
     if (tell_ && state && (name == "isDead" || name == "Death")) endTell();
     if (eng::Animator* a = animator.get()) a->setBool(name, state);

@@ -42,6 +42,9 @@ public:
 
     // Parameter setters; each forwards to the state machine unchanged.
     void SetAnimatorTrigger(const std::string& triggerName);
+    // Drops a trigger not yet taken by a transition (an action cut short
+    // before its clip began).
+    void ResetAnimatorTrigger(const std::string& triggerName);
     void SetAnimatorBool(const std::string& name, bool state);
     void SetAnimatorFloat(const std::string& name, float value);
     // The state machine's bool, false without one.
