@@ -548,7 +548,11 @@ void Autoplay::play() {
 
     // Walking and going nowhere: something stands in the way. Punch it, then try another depth.
     const bool walking = left_ || right_ || up_ || down_;
-    stuckFor_ = walking && glm::distance(pos, lastPos_) < 0.002f ? stuckFor_ + eng::Time::deltaTime() : 0.f;
+    // The punches thrown at it do not end "stuck": only a step that gets
+    // somewhere does, or a while of neither walking nor punching.
+    if (glm::distance(pos, lastPos_) >= 0.002f) stuckFor_ = 0.f;
+    else if (walking) stuckFor_ += eng::Time::deltaTime();
+    else if (now_ - lastPress_ > 1.0f) stuckFor_ = 0.f;
     lastPos_ = pos;
     // (A weapon swing at a wall is no use: it keeps the fighter rooted.)
     if (stuckFor_ > 0.8f && !busy && !combat->currentWeapon && now_ - lastPress_ > ChainPause && now_ - unstickSince_ > UnstickTime)
