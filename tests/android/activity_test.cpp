@@ -57,11 +57,13 @@ public:
     std::vector<std::string> got;
     void SetPlatform(std::string s) { got.push_back("SetPlatform:" + s); }
     void AdSuccessCallBack(std::string s) { got.push_back("AdSuccessCallBack:" + s); }
+    void SetCoveredBottom(std::string s) { got.push_back("SetCoveredBottom:" + s); }
 };
 
 void AndroidProbe::describe(ClassInfo<AndroidProbe>& c) {
     c.operation("SetPlatform", &AndroidProbe::SetPlatform)
-        .operation("AdSuccessCallBack", &AndroidProbe::AdSuccessCallBack);
+        .operation("AdSuccessCallBack", &AndroidProbe::AdSuccessCallBack)
+        .operation("SetCoveredBottom", &AndroidProbe::SetCoveredBottom);
 }
 REGISTER_COMPONENT(AndroidProbe)
 
@@ -135,7 +137,7 @@ TEST_F(Activity, EveryCallOfTheGameReachesThePublisherSdkAndItsAnswersReachTheGa
     };
     const Case cases[] = {
         {"JudgeChannel", {}, "judgeChannel", {"SetPlatform:OPPO"}},
-        {"ShowBanner", {}, "showBanner", {}},
+        {"ShowBanner", {}, "showBanner", {"SetCoveredBottom:150"}},
         {"ChaPing", {}, "showInterstitial", {}},
         {"GameVideo1", {"42"}, "showRewardedVideo 42", {"AdSuccessCallBack:42"}},
         {"Hide", {}, "showPrivacyPolicy", {}},

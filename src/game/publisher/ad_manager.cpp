@@ -1,5 +1,6 @@
 #include "game/publisher/ad_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -96,6 +97,7 @@ void AdManager::describe(eng::ClassInfo<AdManager>& c) {
         .operation("CreatIconAutoPop", &AdManager::CreatIconAutoPop)
         .operation("SetPlatform", &AdManager::SetPlatform)
         .operation("AdSuccessCallBack", &AdManager::AdSuccessCallBack)
+        .operation("SetCoveredBottom", &AdManager::SetCoveredBottom)
         .routine("GetUrlText", &AdManager::GetUrlText);
 }
 REGISTER_COMPONENT(AdManager)
@@ -231,6 +233,20 @@ bool AdManager::ParsePlatform(const std::string& text, Platform& out) {
     if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
     out = static_cast<Platform>(static_cast<int>(v));
     return true;
+}
+
+void AdManager::SetCoveredBottom(std::string pixels) {
+    // At most 9 digits: the bridge refuses anything past its own limit with
+    // a line of its own, and no digit string of that length overflows.
+    const bool digits = !pixels.empty() && pixels.size() <= 9 &&
+                        std::all_of(pixels.begin(), pixels.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) {
+        eng::Log::error("native side: \"" + eng::printableForLog(pixels) +
+                        "\" is not a banner height in pixels; the screen is read as uncovered");
+        eng::NativeBridge::setCoveredBottom(0);
+        return;
+    }
+    eng::NativeBridge::setCoveredBottom(static_cast<int>(std::strtol(pixels.c_str(), nullptr, 10)));
 }
 
 void AdManager::SetPlatform(std::string str) {

@@ -97,6 +97,10 @@ public:
     // ---- messages from the native side ----
     void SetPlatform(std::string str);
     void AdSuccessCallBack(std::string iStr);
+    // The height in pixels of the bottom strip the native side's banner
+    // covers now ("0" when it is gone); anything but a decimal number is
+    // logged and read as 0.
+    void SetCoveredBottom(std::string pixels);
 
     // Monday to Friday, 07:00 to 18:59 on the device's clock.
     static bool InShieldTime();

@@ -340,6 +340,42 @@ TEST_F(PublisherTest, CompletionsThatRunNothingAreReported) {
     EXPECT_EQ(runs, 2) << "entries are never removed";
 }
 
+TEST_F(PublisherTest, TheBannerHeightFromTheNativeSideCoversTheBottomStripOrIsReadAsUncovered) {
+    ads();
+    struct Case {
+        const char* text;
+        int covered;        // NativeBridge::coveredBottom afterwards
+        const char* error;  // part of the one error line, or nullptr
+    };
+    const Case cases[] = {
+        {"150", 150, nullptr},
+        {"0", 0, nullptr},
+        {"4096", 4096, nullptr},
+        {"4097", 0, "refused"},
+        {"999999999", 0, "refused"},
+        {"-90", 0, "not a banner height"},
+        {"90px", 0, "not a banner height"},
+        {"", 0, "not a banner height"},
+        {" 90", 0, "not a banner height"},
+        {"1234567890", 0, "not a banner height"},
+    };
+    for (const auto& c : cases) {
+        eng::NativeBridge::setCoveredBottom(77);
+        w.log().clear();
+        eng::NativeBridge::post("AdManager", "SetCoveredBottom", c.text);
+        EXPECT_EQ(eng::NativeBridge::coveredBottom(), 77) << "answers wait for the next frame";
+        w.step();
+        EXPECT_EQ(eng::NativeBridge::coveredBottom(), c.covered) << "\"" << c.text << "\"";
+        if (c.error) {
+            ASSERT_EQ(w.errors().size(), 1u) << "\"" << c.text << "\"";
+            EXPECT_NE(w.errors()[0].find(c.error), std::string::npos) << w.errors()[0];
+        } else {
+            EXPECT_TRUE(w.errors().empty()) << "\"" << c.text << "\"";
+        }
+    }
+    eng::NativeBridge::setCoveredBottom(0);
+}
+
 // ---- garbage from the native side --------------------------------------------------------
 
 TEST_F(PublisherTest, GarbageFromTheNativeSideIsLoggedNeverACrash) {

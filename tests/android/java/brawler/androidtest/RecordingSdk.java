@@ -55,7 +55,10 @@ public final class RecordingSdk implements PublisherSdk {
     }
 
     @Override
-    public void showBanner() { record("showBanner"); }
+    public void showBanner() {
+        record("showBanner");
+        later(() -> answers.bannerShown(150));
+    }
 
     @Override
     public void showInterstitial() { record("showInterstitial"); }

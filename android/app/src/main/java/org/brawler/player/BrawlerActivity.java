@@ -34,6 +34,17 @@ public class BrawlerActivity extends SDLActivity {
             public void videoWatched(String id) {
                 BrawlerPlayer.nativeMessage(BrawlerPlayer.RECEIVER, "AdSuccessCallBack", id);
             }
+
+            @Override
+            public void bannerShown(int heightPixels) {
+                BrawlerPlayer.nativeMessage(BrawlerPlayer.RECEIVER, "SetCoveredBottom",
+                        Integer.toString(Math.max(0, heightPixels)));
+            }
+
+            @Override
+            public void bannerHidden() {
+                BrawlerPlayer.nativeMessage(BrawlerPlayer.RECEIVER, "SetCoveredBottom", "0");
+            }
         });
         BrawlerPlayer.currentActivity = this;
     }

@@ -14,6 +14,11 @@ public interface PublisherSdk {
         void channel(String name);
         // A rewarded video of the request `id` was watched to its end.
         void videoWatched(String id);
+        // A banner now covers the bottom `heightPixels` of the screen (in the
+        // game surface's pixels), so the game moves its controls above it.
+        void bannerShown(int heightPixels);
+        // The banner is gone.
+        void bannerHidden();
     }
 
     void init(Activity activity, Answers answers);
