@@ -46,7 +46,9 @@ TEST_P(EnemySwingCut, LandsOnlyWhenNotCutBeforeItsHitFrame) {
     e->ATTACK();
     ASSERT_EQ(e->enemyState, UNITSTATE::ATTACK);
     ASSERT_NE(e->lastAttack, nullptr);
-    if (c.slam) ASSERT_EQ(e->lastAttack->animTrigger, "Slam");
+    if (c.slam) {
+        ASSERT_EQ(e->lastAttack->animTrigger, "Slam");
+    }
     const float start = now();
     if (c.strikeAfter >= 0) {
         w.stepUntil([&] { return now() - start >= c.strikeAfter; }, c.strikeAfter + 1);
