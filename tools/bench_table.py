@@ -8,7 +8,9 @@ The table has every benchmark of brawler_bench (median CPU time of the
 repetitions) beside its target from bench/targets.json, then the game's own
 figures: peak memory of each level run headless and in a window, and the time
 from starting the game to its first frame in a window. The machine it ran on
-(processor, cores used, load before the run) is written under the table.
+(processor, cores used, load before the run) is written under the table. The
+targets marked "pinned" in bench/targets.json are for two cores: they apply
+when --cores names at most two.
 
 The text between the README's markers "<!-- bench-table:begin -->" and
 "<!-- bench-table:end -->" is replaced; --print writes the table to stdout
@@ -63,6 +65,15 @@ class Display:
         if self.proc:
             self.proc.terminate()
             self.proc.wait()
+
+
+def core_count(cores):
+    """Number of cores in a taskset list such as "0,1" or "0-11,13"."""
+    n = 0
+    for part in cores.split(","):
+        lo, _, hi = part.partition("-")
+        n += int(hi) - int(lo) + 1 if hi else 1
+    return n
 
 
 def pin_prefix(cores):
@@ -177,6 +188,9 @@ def table(bench, brawler, cores, repetitions):
     with open(os.path.join(ROOT, "bench", "targets.json")) as f:
         targets = {k: v for k, v in json.load(f).items() if not k.startswith("_")}
     about = machine(cores)
+    # The pinned targets are for a two-core machine; pinned to more cores the
+    # machine's own targets apply.
+    two_cores = bool(cores) and core_count(cores) <= 2
     with Display() as display:
         env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", DISPLAY=display)
         medians = run_bench(bench, cores, repetitions, env, targets)
@@ -184,7 +198,7 @@ def table(bench, brawler, cores, repetitions):
     lines = ["| figure | what | measured | target | met |", "|---|---|---|---|---|"]
     for name, value in medians.items():
         t = targets.get(name, {})
-        target = t.get("pinned") if cores and t.get("pinned") is not None else t.get("target")
+        target = t.get("pinned") if two_cores and t.get("pinned") is not None else t.get("target")
         met = "–" if target is None else ("yes" if value <= target else "**no**")
         tt = "–" if target is None else f"≤ {fmt_ms(target)}"
         lines.append(f"| `{name}` | {t.get('what', '')} | {fmt_ms(value)} | {tt} | {met} |")
