@@ -16,13 +16,7 @@
 set -u
 brawler=$1
 assets=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 # run NAME ARGS...: a run in a data folder of its own; its output in $tmp/NAME.out.
 run() {
@@ -79,5 +73,4 @@ case "$first_health" in
     *) fail "chosen: the first level's fighter is not the Bruiser ($first_health, his full health $full)" ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "autoplay flow: every check passed"
-exit "$failures"
+finish "autoplay flow"

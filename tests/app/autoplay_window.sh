@@ -22,13 +22,7 @@ set -u
 brawler=$1
 assets=$2
 case=$3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/checks.sh"
 
 # fighter DIR HP DAMAGE: a copy of the data in DIR whose Brawler has this
 # health and deals this damage with every attack.
@@ -108,5 +102,4 @@ case "$case" in
     *) fail "no case '$case'" ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "autoplay in a window, $case: every check passed"
-exit "$failures"
+finish "autoplay in a window, $case"
