@@ -63,6 +63,7 @@ constexpr float JumpReach = 1.3f;     // how far past the take-off a jump lands
 constexpr float LandingClear = 0.9f;  // depth kept from anyone standing at the landing
 constexpr float BlowLands = 0.5f;     // an enemy's swing lands within this long of its start
 constexpr float NoJumpAhead = 0.15f;  // a swing due this soon leaves no time for a jump
+constexpr float SwingLanding = 0.3f;  // a swing started this long ago may still land (no more presses into it)
 
 bool attackingState(UNITSTATE v) {
     return v == UNITSTATE::PUNCH || v == UNITSTATE::KICK || v == UNITSTATE::ATTACK || v == UNITSTATE::JUMPKICK ||
@@ -98,6 +99,19 @@ bool blowOnItsWay(SceneObject* e, const Vec3& at, float now, float ahead) {
     const float since = now - ai->lastAttackTime;
     return ax <= ai->attackRangeDistance + 0.1f && az < ai->hitZRange / 2 + 0.05f && since > ai->attackInterval - ahead &&
            since < ai->attackInterval + 0.2f;  // (long past it, it is not going to)
+}
+
+// An enemy whose swing started under SwingLanding ago, standing close enough
+// to `at` for it to land there: a punch pressed now leaves the fighter in
+// its path with no block.
+bool swingLandingSoon(SceneObject* e, const Vec3& at, float now) {
+    const auto* ai = e->getComponent<EnemyAI>();
+    if (!ai) return false;
+    const UNITSTATE v = ai->enemyState;
+    if (v != UNITSTATE::ATTACK && v != UNITSTATE::PUNCH && v != UNITSTATE::KICK) return false;
+    const Vec3 p = e->transform().position();
+    return now - ai->lastAttackTime < SwingLanding && std::abs(p.x - at.x) < ai->attackRangeDistance + 0.6f &&
+           std::abs(p.z - at.z) < ai->hitZRange / 2 + 0.25f;
 }
 
 bool lyingState(UNITSTATE v) { return v == UNITSTATE::KNOCKDOWNGROUNDED || v == UNITSTATE::GROUNDHIT; }
@@ -554,8 +568,11 @@ void Autoplay::play() {
     else if (walking) stuckFor_ += eng::Time::deltaTime();
     else if (now_ - lastPress_ > 1.0f) stuckFor_ = 0.f;
     lastPos_ = pos;
-    // (A weapon swing at a wall is no use: it keeps the fighter rooted.)
-    if (stuckFor_ > 0.8f && !busy && !combat->currentWeapon && now_ - lastPress_ > ChainPause && now_ - unstickSince_ > UnstickTime)
+    // (A weapon swing at a wall is no use: it keeps the fighter rooted. Nor
+    // is a punch in place of a block or a step out of a swing: the fighter
+    // stands still while guarding, which is no reason to punch.)
+    if (stuckFor_ > 0.8f && !busy && !defend_ && !swinger && !unblockable && !combat->currentWeapon &&
+        now_ - lastPress_ > ChainPause && now_ - unstickSince_ > UnstickTime)
         punch_ = true;
     if (stuckFor_ > 1.6f && now_ - unstickSince_ > UnstickTime) {
         unstickSince_ = now_;
@@ -711,11 +728,14 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
         }
     // Pressed against someone on the way in: that one is in reach.
     const bool inReach = std::abs(dx) <= reach + (stuckFor_ > 0.25f ? 0.7f : 0.f) && std::abs(dz) <= depth;
-    // Someone other than the one being hit is about to swing: a chain leaves
-    // the fighter open (no block while attacking).
+    // Someone other than the one being hit is about to swing, or anyone's
+    // swing (the target's too: the chain is not stopping it) is on its way:
+    // a chain leaves the fighter open (no block while attacking).
     bool otherReady = false;
     for (const auto& ref : EnemyManager::activeEnemies)
-        if (SceneObject* e = ref.get(); e != target && usableEnemy(e) && aboutToSwing(e, pos, now_)) otherReady = true;
+        if (SceneObject* e = ref.get();
+            usableEnemy(e) && ((e != target && aboutToSwing(e, pos, now_)) || swingLandingSoon(e, pos, now_)))
+            otherReady = true;
     if (busy) {
         // Keep the chain going while it still hits.
         if (inReach && !otherReady && now_ - lastPress_ >= PressEvery && chainLength_ < 6) {

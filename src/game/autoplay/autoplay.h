@@ -11,8 +11,8 @@
 // from its very edge at a depth where nobody waits on the far side, comes at
 // an enemy caught on something from the other side of the band, and at a
 // level-up spends its points on the panel's "+" buttons and closes it. It
-// stops a chain when another enemy's swing is due (no block while
-// attacking). Played from a screen of the flow it also goes through the
+// stops a chain when another enemy's swing is due or anyone's swing is on
+// its way (no block while attacking). Played from a screen of the flow it also goes through the
 // screens: consent, start, the menu's first level, the fighter's choice,
 // "next" on each level-complete screen, and a key for an advertisement over
 // the game. Every input goes through the input feed, so a recording of an

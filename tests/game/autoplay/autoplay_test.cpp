@@ -265,3 +265,135 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayBetweenTwo,
                          [](const ::testing::TestParamInfo<BetweenTwoCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// A frozen scene near the start of Level1 for the fight cases below: wave
+// one's enemies held still where a case puts them (the rest far behind).
+class AutoplayFrozenFight : public ::testing::Test {
+protected:
+    void TearDown() override { game::EnemyAI::isStatic = false; }
+
+    // Returns false (and fails) when the level or its enemies are missing.
+    bool setUp(size_t needed) {
+        if (!w.loadScene("Level1")) return false;
+        w.stepSeconds(1.0f);  // wave one comes in
+        game::EnemyAI::isStatic = true;
+        fighter = eng::SceneObject::findWithTag("Player");
+        EXPECT_NE(fighter, nullptr);
+        if (!fighter) return false;
+        at = fighter->transform().position();
+        for (const auto& ref : game::EnemyManager::enemyList)
+            if (eng::SceneObject* e = ref.get(); e && e->activeInHierarchy())
+                if (auto* ai = e->getComponent<game::EnemyAI>()) enemies.push_back(ai);
+        EXPECT_GE(enemies.size(), needed) << "wave one's enemies";
+        if (enemies.size() < needed) return false;
+        for (size_t i = 0; i < enemies.size(); ++i) place(i, eng::Vec3(30.f + 2.f * static_cast<float>(i), 0, 0));
+        return true;
+    }
+    // Puts enemy i at the fighter's start plus `offset` (screen right is -x),
+    // idle and not due to swing for a while.
+    void place(size_t i, const eng::Vec3& offset) {
+        enemies[i]->transform().setPosition(at + offset);
+        enemies[i]->enemyState = game::UNITSTATE::IDLE;
+        enemies[i]->lastAttackTime = eng::Time::time();
+    }
+    // Enemy i starts a swing now (nothing ends it while frozen).
+    void swings(size_t i) {
+        enemies[i]->enemyState = game::UNITSTATE::ATTACK;
+        enemies[i]->lastAttackTime = eng::Time::time();
+    }
+    game::UNITSTATE fighterState() const { return fighter->getComponent<game::UnitState>()->currentState; }
+
+    test::TestWorld w{1};
+    eng::SceneObject* fighter = nullptr;
+    eng::Vec3 at{0, 0, 0};
+    std::vector<game::EnemyAI*> enemies;
+};
+
+// Walking and going nowhere, the bot punches whatever holds it; but an
+// enemy swinging in front is blocked, not punched at: the punch for being
+// held dropped the block a moment into the swing and took the blow.
+struct HeldCase {
+    const char* name;
+    bool swingInFront;
+    bool punches;  // in the half second after the swing starts
+};
+
+class AutoplayHeldInPlace : public AutoplayFrozenFight, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(AutoplayHeldInPlace, PunchesWhatHoldsItButBlocksASwing) {
+    const HeldCase& c = GetParam();
+    ASSERT_TRUE(setUp(2));
+    place(0, eng::Vec3(-3.0f, 0, 0));    // the one it walks to, out of reach
+    place(1, eng::Vec3(-2.2f, 0, 0.6f)); // one in front a little deeper, within a swing's reach
+    w.step();
+    Autoplay bot;
+    auto frame = [&] {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        fighter->transform().setPosition(at);  // held: every step gets nowhere
+    };
+    for (int f = 0; f < 60; ++f) frame();
+    ASSERT_GT(bot.presses, 0) << "held for a second while walking, it punched what holds it";
+    const int before = bot.presses;
+    bool defended = false;
+    for (int f = 0; f < 30; ++f) {
+        if (c.swingInFront && f % 10 == 0) swings(1);  // one swing after another
+        frame();
+        defended = defended || fighterState() == game::UNITSTATE::DEFEND;
+    }
+    bot.releaseAll();
+    EXPECT_EQ(bot.presses > before, c.punches);
+    EXPECT_EQ(defended, c.swingInFront);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayHeldInPlace,
+                         ::testing::Values(HeldCase{"NobodySwinging", false, true}, HeldCase{"ASwingInFront", true, false}),
+                         [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
+
+// A chain of punches goes on while it hits, also with another enemy come up
+// close, and stops at once when a swing at the fighter is on its way from
+// anyone else, behind or in front: no
+// block is possible while attacking, so each further press holds the
+// fighter in the blow's path.
+struct ChainCase {
+    const char* name;
+    bool other;            // a second enemy comes up once the chain is under way
+    eng::Vec3 otherAt;     // to where, from the fighter
+    bool otherSwings;      // and starts a swing there (else it is not due to)
+    bool chainGoesOn;
+};
+
+class AutoplayChainStops : public AutoplayFrozenFight, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(AutoplayChainStops, WhenASwingIsOnItsWay) {
+    const ChainCase& c = GetParam();
+    ASSERT_TRUE(setUp(2));
+    place(0, eng::Vec3(-0.9f, 0, 0));  // the one being hit, in front
+    w.step();
+    Autoplay bot;
+    int f = 0;
+    for (; f < 60 && !(bot.presses > 0 && fighterState() == game::UNITSTATE::PUNCH); ++f) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+    }
+    ASSERT_EQ(fighterState(), game::UNITSTATE::PUNCH) << "a chain began";
+    if (c.other) place(1, c.otherAt);
+    if (c.otherSwings) swings(1);
+    const int before = bot.presses + bot.kicks;
+    for (int g = 0; g < 16; ++g) {  // under the time a swing takes to land
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        if (c.otherSwings) enemies[1]->enemyState = game::UNITSTATE::ATTACK;
+    }
+    bot.releaseAll();
+    EXPECT_EQ(bot.presses + bot.kicks > before, c.chainGoesOn);
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayChainStops,
+                         ::testing::Values(ChainCase{"Alone", false, {0, 0, 0}, false, true},
+                                           ChainCase{"AnotherComesUpBehind", true, {1.2f, 0, 0}, false, true},
+                                           ChainCase{"ASwingFromBehind", true, {1.2f, 0, 0}, true, false},
+                                           ChainCase{"ASwingFromInFrontDeeper", true, {-1.2f, 0, 0.45f}, true, false}),
+                         [](const ::testing::TestParamInfo<ChainCase>& i) { return std::string(i.param.name); });
