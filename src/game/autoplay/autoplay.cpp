@@ -61,6 +61,7 @@ constexpr float SideBySide = 0.9f;   // closer than this along x, bodies block a
 constexpr float EdgeLook = 0.2f;      // no floor this far ahead: the edge of a gap
 constexpr float JumpReach = 1.3f;     // how far past the take-off a jump lands
 constexpr float LandingClear = 0.9f;  // depth kept from anyone standing at the landing
+constexpr float EdgeWait = 4.0f;      // waited this long at an edge, it jumps at the clearest depth there is
 constexpr float BlowLands = 0.5f;     // an enemy's swing lands within this long of its start
 constexpr float NoJumpAhead = 0.15f;  // a swing due this soon leaves no time for a jump
 constexpr float SwingLanding = 0.3f;  // a swing started this long ago may still land (no more presses into it)
@@ -601,6 +602,14 @@ void Autoplay::play() {
     if ((left_ || right_) && (st == UNITSTATE::WALK || st == UNITSTATE::IDLE) && now_ - jumpedAt_ > 1.0f) {
         const float dir = right_ ? -1.f : 1.f;
         if (!groundAt(pos + Vec3(dir * EdgeLook, 0, 0), 0.05f)) {
+            // (Back at the same edge after a while away, the wait starts over;
+            // the steps along the depth and the punches at nothing while it
+            // waits leave it a few seconds at a time.)
+            if (std::abs(pos.x - edgeX_) > 2.0f || now_ - edgeSeen_ > EdgeWait) {
+                edgeX_ = pos.x;
+                edgeSince_ = now_;
+            }
+            edgeSeen_ = now_;
             const float landX = pos.x + dir * JumpReach;
             auto clearAt = [&](float z) {
                 float clear = 10.f;
@@ -618,12 +627,19 @@ void Autoplay::play() {
                     bestZ = z;
                 }
             left_ = right_ = false;
-            if (clearAt(pos.z) >= LandingClear) {
+            // Enemies held at the far side by the gap do not leave the
+            // landing, and the fighter cannot wait there for ever: after a
+            // while the clearest depth there is will do, and then any.
+            const float waited = now_ - edgeSince_;
+            const float needed = waited > 2 * EdgeWait ? 0.f
+                                 : waited > EdgeWait   ? std::min(LandingClear, bestClear - 0.1f)
+                                                       : LandingClear;
+            if (clearAt(pos.z) >= needed) {
                 (dir < 0 ? right_ : left_) = true;
                 jump_ = true;
                 gapJump_ = true;
                 jumpedAt_ = now_;
-            } else if (bestClear >= LandingClear) {
+            } else if (bestClear >= needed) {
                 up_ = bestZ < pos.z;
                 down_ = !up_;
             }

@@ -140,6 +140,8 @@ private:
     float unstickSince_ = -10;  // getting free of what it walked into, since
     int unstickBack_ = 1;
     float jumpedAt_ = -10;
+    // The edge of a gap it waits at (x), since when, and when it was last there.
+    float edgeX_ = 1e9f, edgeSince_ = 0, edgeSeen_ = -10;
     // The target as last seen, how long it has stood still while walking,
     // and a detour to the other side of the band while it does.
     const eng::SceneObject* targetSeen_ = nullptr;  // only compared, never followed

@@ -18,6 +18,7 @@
 #include "game/core/global_player_data.h"
 #include "game/core/health_system.h"
 #include "game/enemies/enemy_wave_system.h"
+#include "game/fx/camera_follow.h"
 #include "support/test_world.h"
 
 using game::Autoplay;
@@ -397,3 +398,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayChainStops,
                                            ChainCase{"ASwingFromBehind", true, {1.2f, 0, 0}, true, false},
                                            ChainCase{"ASwingFromInFrontDeeper", true, {-1.2f, 0, 0.45f}, true, false}),
                          [](const ::testing::TestParamInfo<ChainCase>& i) { return std::string(i.param.name); });
+
+// At the edge of Level2's gap the bot jumps where nobody stands at the
+// landing; with the far side's landing taken at every depth (enemies held
+// there by the gap do not leave it) it waits a while and then jumps all the
+// same: it used to wait at the edge for good.
+struct GapCase {
+    const char* name;
+    bool crowded;        // enemies stand at the landing at every depth
+    float earliest;      // the jump is not before this (seconds of play)
+    float latest;        // nor after this
+};
+
+class AutoplayAtTheGap : public ::testing::TestWithParam<GapCase> {
+protected:
+    void TearDown() override { game::EnemyAI::isStatic = false; }
+};
+
+TEST_P(AutoplayAtTheGap, JumpsOverInTime) {
+    const GapCase& c = GetParam();
+    test::TestWorld w(1);
+    ASSERT_TRUE(w.loadScene("Level2"));
+    w.stepSeconds(1.0f);
+    game::EnemyAI::isStatic = true;
+    eng::SceneObject* fighter = eng::SceneObject::findWithTag("Player");
+    ASSERT_NE(fighter, nullptr);
+    // The gap lies between x -30 and -31 (screen right is -x): the fighter
+    // stands a step before it; the enemies stand on the far side.
+    constexpr float NearEdge = -30.0f, FarEdge = -31.0f;
+    fighter->transform().setPosition(eng::Vec3(NearEdge + 0.6f, 0, -1.9f));
+    // The camera is let out of wave one's area to follow him there.
+    eng::SceneObject* camera = w.find("GameCamera");
+    ASSERT_NE(camera, nullptr);
+    auto* follow = camera->getComponentInChildren<game::CameraFollow>();
+    ASSERT_NE(follow, nullptr);
+    follow->UseWaveAreaCollider = false;
+    std::vector<game::EnemyAI*> enemies;
+    for (const auto& ref : game::EnemyManager::enemyList)
+        if (eng::SceneObject* e = ref.get(); e && e->activeInHierarchy())
+            if (auto* ai = e->getComponent<game::EnemyAI>()) enemies.push_back(ai);
+    ASSERT_GE(enemies.size(), 3u) << "wave one's enemies";
+    const float depths[3] = {-0.9f, -1.9f, -2.9f};
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        const bool atLanding = c.crowded && i < 3;
+        enemies[i]->transform().setPosition(
+            atLanding ? eng::Vec3(FarEdge - 1.6f, 0, depths[i]) : eng::Vec3(FarEdge - 8.f - static_cast<float>(i), 0, -1.9f));
+        enemies[i]->enemyState = game::UNITSTATE::IDLE;
+    }
+    w.stepSeconds(3.0f);  // the camera catches up
+    Autoplay bot;
+    float overAt = -1;
+    for (int f = 0; f < static_cast<int>(c.latest + 2) * 60 && overAt < 0; ++f) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        if (fighter->transform().position().x < FarEdge - 0.1f) overAt = static_cast<float>(f) * Frame;
+    }
+    bot.releaseAll();
+    ASSERT_GE(overAt, 0.f) << "it never got over the gap";
+    EXPECT_GE(overAt, c.earliest);
+    EXPECT_LE(overAt, c.latest);
+    EXPECT_GT(fighter->transform().position().y, -0.5f) << "it landed on the far side, not in the gap";
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayAtTheGap,
+                         ::testing::Values(GapCase{"NobodyAtTheLanding", false, 0.f, 2.f},
+                                           GapCase{"TheLandingTakenAtEveryDepth", true, 4.f, 10.f}),
+                         [](const ::testing::TestParamInfo<GapCase>& i) { return std::string(i.param.name); });
