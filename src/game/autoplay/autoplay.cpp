@@ -54,6 +54,7 @@ constexpr float PropLook = 7.0f;      // props this close are broken on the way
 constexpr float BandFront = -0.4f, BandBack = -3.6f;
 constexpr float Flank = 1.9f;        // an enemy this close along x stands at the fighter's side
 constexpr float UnstickTime = 1.2f;  // a step back and one along the depth, when walking gets nowhere
+constexpr float StuckStep = 0.05f;   // a walk that has not got this far from where it was is going nowhere
 constexpr float DetourTime = 4.0f;   // how long it comes at a stuck enemy from the band's other side
 constexpr float TapGap = 1.0f;       // between two presses on the screens of the flow
 constexpr float ScreenSettle = 2.0f; // a screen is given this long to come in before it is pressed
@@ -565,10 +566,15 @@ void Autoplay::play() {
     const bool walking = left_ || right_ || up_ || down_;
     // The punches thrown at it do not end "stuck": only a step that gets
     // somewhere does, or a while of neither walking nor punching.
-    if (glm::distance(pos, lastPos_) >= 0.002f) stuckFor_ = 0.f;
+    // A body jostled by the ones it presses against moves a little every
+    // frame and still gets nowhere: only a step away from where the going
+    // got slow counts.
+    if (glm::distance(pos, stuckAt_) >= StuckStep) {
+        stuckFor_ = 0.f;
+        stuckAt_ = pos;
+    }
     else if (walking) stuckFor_ += eng::Time::deltaTime();
     else if (now_ - lastPress_ > 1.0f) stuckFor_ = 0.f;
-    lastPos_ = pos;
     // (A weapon swing at a wall is no use: it keeps the fighter rooted. Nor
     // is a punch in place of a block or a step out of a swing: the fighter
     // stands still while guarding, which is no reason to punch.)

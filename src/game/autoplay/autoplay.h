@@ -135,7 +135,7 @@ private:
     float screenSince_ = 0;
     int fighterSteps_ = 0;
     bool playedOut_ = false;  // a won level was left for a scene without waves: the game is over
-    eng::Vec3 lastPos_{0, 0, 0};
+    eng::Vec3 stuckAt_{0, 0, 0};  // where the walk was when it last got somewhere
     float stuckFor_ = 0;
     float unstickSince_ = -10;  // getting free of what it walked into, since
     int unstickBack_ = 1;

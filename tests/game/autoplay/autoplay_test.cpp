@@ -310,12 +310,15 @@ protected:
     std::vector<game::EnemyAI*> enemies;
 };
 
-// Walking and going nowhere, the bot punches whatever holds it; but an
-// enemy swinging in front is blocked, not punched at: the punch for being
-// held dropped the block a moment into the swing and took the blow.
+// Walking and going nowhere, the bot punches whatever holds it, also when
+// the bodies it presses against jostle it to and fro (it used to take that
+// for getting somewhere); but an enemy swinging in front is blocked, not
+// punched at: the punch for being held dropped the block a moment into the
+// swing and took the blow.
 struct HeldCase {
     const char* name;
     bool swingInFront;
+    bool jostled;  // pushed a few millimetres to and fro every frame, as by bodies it presses against
     bool punches;  // in the half second after the swing starts
 };
 
@@ -328,10 +331,13 @@ TEST_P(AutoplayHeldInPlace, PunchesWhatHoldsItButBlocksASwing) {
     place(1, eng::Vec3(-2.2f, 0, 0.6f)); // one in front a little deeper, within a swing's reach
     w.step();
     Autoplay bot;
+    int frames = 0;
     auto frame = [&] {
         bot.beforeFrame(Frame);
         w.step(1, Frame);
-        fighter->transform().setPosition(at);  // held: every step gets nowhere
+        // Held: every step gets nowhere.
+        const float shove = c.jostled ? ((++frames % 2) ? 0.004f : -0.004f) : 0.f;
+        fighter->transform().setPosition(at + eng::Vec3(0, 0, shove));
     };
     for (int f = 0; f < 60; ++f) frame();
     ASSERT_GT(bot.presses, 0) << "held for a second while walking, it punched what holds it";
@@ -349,7 +355,9 @@ TEST_P(AutoplayHeldInPlace, PunchesWhatHoldsItButBlocksASwing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoplayHeldInPlace,
-                         ::testing::Values(HeldCase{"NobodySwinging", false, true}, HeldCase{"ASwingInFront", true, false}),
+                         ::testing::Values(HeldCase{"NobodySwinging", false, false, true},
+                                           HeldCase{"NobodySwingingJostled", false, true, true},
+                                           HeldCase{"ASwingInFront", true, false, false}),
                          [](const ::testing::TestParamInfo<HeldCase>& i) { return std::string(i.param.name); });
 
 // A chain of punches goes on while it hits, also with another enemy come up
