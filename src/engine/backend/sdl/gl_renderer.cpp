@@ -341,7 +341,6 @@ void GlRenderer::resolveSmoothing(Target& source, Target& dest, int vx, int vy, 
     ShaderProgram* pass = fxaaProg_.get(gles_);
     if (pass) {
         pass->use();
-        glUniform2f(pass->uniform("uTexel"), 1.f / static_cast<float>(width_), 1.f / static_cast<float>(height_));
     } else if ((pass = copyProg_.get(gles_))) {
         pass->use();
     } else {

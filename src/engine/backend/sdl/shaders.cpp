@@ -287,37 +287,39 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUV); }
 )";
 
-// Edge smoothing after the frame is drawn: where the luma of the four
-// diagonal neighbours changes, two filtered samples are taken along the edge
-// (its direction from the luma gradient) and averaged. Software rasterisers
-// run both sides of a branch for every pixel, so each sample is paid
-// everywhere: two along the edge, not four (a wider second average softened
-// long shallow edges a little more but cost half the pass again).
+// Edge smoothing after the frame is drawn, from the pixel and its four
+// neighbours in the row and the column, read texel for texel. Where their
+// luma spreads over a threshold, the pixel is mixed with the mean of the
+// pair that lies along the edge: an edge running along the rows (the luma
+// bends across them, from the column's neighbours) takes its row neighbours,
+// and the other way, weighted by how much each way the luma bends. A
+// straight edge keeps its sharpness across (its row or column neighbours
+// equal the pixel), while a stair step, where one neighbour along the edge
+// lies on the other side, gets a pixel between the two. Software rasterisers
+// pay for every read on every pixel, whatever a branch decides, so the pass
+// has no branch and no filtered reads: five reads are all it costs.
 const char* const fxaaFS = R"(
 in highp vec2 vUV;
 uniform sampler2D _MainTex;
-uniform highp vec2 uTexel;   // 1 / frame size
 layout(location = 0) out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    // The neighbourhood is read texel for texel (no filtering to pay for).
     ivec2 p = ivec2(gl_FragCoord.xy);
     ivec2 hi = textureSize(_MainTex, 0) - 1;
     vec3 m = texelFetch(_MainTex, p, 0).rgb;
-    float lNW = luma(texelFetch(_MainTex, clamp(p + ivec2(-1, -1), ivec2(0), hi), 0).rgb);
-    float lNE = luma(texelFetch(_MainTex, clamp(p + ivec2(1, -1), ivec2(0), hi), 0).rgb);
-    float lSW = luma(texelFetch(_MainTex, clamp(p + ivec2(-1, 1), ivec2(0), hi), 0).rgb);
-    float lSE = luma(texelFetch(_MainTex, clamp(p + ivec2(1, 1), ivec2(0), hi), 0).rgb);
-    float lM = luma(m);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.0312, lMax * 0.125)) { fragColor = vec4(m, 1.0); return; }
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
-    float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
-    fragColor = vec4(0.5 * (texture(_MainTex, vUV - dir * (1.0 / 6.0)).rgb +
-                            texture(_MainTex, vUV + dir * (1.0 / 6.0)).rgb), 1.0);
+    vec3 n = texelFetch(_MainTex, clamp(p + ivec2(0, 1), ivec2(0), hi), 0).rgb;
+    vec3 s = texelFetch(_MainTex, clamp(p + ivec2(0, -1), ivec2(0), hi), 0).rgb;
+    vec3 e = texelFetch(_MainTex, clamp(p + ivec2(1, 0), ivec2(0), hi), 0).rgb;
+    vec3 w = texelFetch(_MainTex, clamp(p + ivec2(-1, 0), ivec2(0), hi), 0).rgb;
+    float lM = luma(m), lN = luma(n), lS = luma(s), lE = luma(e), lW = luma(w);
+    float lMin = min(lM, min(min(lN, lS), min(lE, lW)));
+    float lMax = max(lM, max(max(lN, lS), max(lE, lW)));
+    float edge = step(max(0.0312, lMax * 0.125), lMax - lMin);
+    float bendAcrossRows = abs(lN + lS - 2.0 * lM);
+    float bendAcrossColumns = abs(lE + lW - 2.0 * lM);
+    float alongRows = bendAcrossRows / max(bendAcrossRows + bendAcrossColumns, 1e-4);
+    vec3 along = mix(0.5 * (n + s), 0.5 * (e + w), alongRows);
+    fragColor = vec4(mix(m, along, 0.5 * edge), 1.0);
 }
 )";
 
