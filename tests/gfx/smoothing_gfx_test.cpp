@@ -77,6 +77,19 @@ TEST_P(Smoothing, EachWayOfAntiAliasingLeavesFewerHardStepsAlongASlantedEdge) {
     EXPECT_TRUE(reported);
 }
 
+TEST_P(Smoothing, TheFilterLeavesAStraightEdgeAsHardAsItIs) {
+    // The same square not turned: its sides run along the columns, with no step to smooth.
+    std::string straight = kEdge;
+    straight.replace(straight.find("[0, 0, 30]"), 10, "[0, 0, 0]");
+    ASSERT_TRUE(w.loadSceneJson(straight));
+    const int off = steps(0);
+    ASSERT_GT(off, 100) << "the square's two sides, a hard step in every row";
+    const int filtered = steps(2);
+    save("straight_filter");
+    // Only the rows at the corners may soften.
+    EXPECT_GE(filtered, off - 4) << filtered << " hard steps against " << off << " without";
+}
+
 TEST_P(Smoothing, ACameraWithNothingButItsClearIsNotSmoothed) {
     // Only the camera: the screens made of canvases draw like this.
     ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
