@@ -77,7 +77,7 @@ TEST(RenderComponents, LoadFromSceneData) {
     test::TestWorld w;
     ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
       {"name": "Ball", "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": [1, 0, 0, 0.5],
-                                        "lit": false, "castShadow": false}]},
+                                        "lit": false, "castShadow": false, "receiveShadows": false}]},
       {"name": "Crate", "components": [{"type": "MeshRenderer", "material": {"color": "#00ff00", "texture": "Wood",
                                         "emission": [0.2, 0.1, 0]}, "enabled": false}]},
       {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.9, 0.8], "intensity": 1.1}]},
@@ -91,9 +91,11 @@ TEST(RenderComponents, LoadFromSceneData) {
     EXPECT_TRUE(ball->material.transparent());
     EXPECT_FALSE(ball->material.lit);
     EXPECT_FALSE(ball->castShadow);
+    EXPECT_FALSE(ball->receiveShadows);
     auto* crate = w.find("Crate")->getComponent<MeshRenderer>();
     EXPECT_EQ(crate->material.texture, "Wood");
     EXPECT_EQ(crate->material.color, Color(0, 1, 0, 1));
+    EXPECT_TRUE(crate->castShadow && crate->receiveShadows) << "both by default";
     EXPECT_FALSE(crate->enabled());
     EXPECT_FALSE(listed(crate));
     EXPECT_EQ(RenderWorld::get().ambient, Color(0.1f, 0.2f, 0.3f, 1));

@@ -302,6 +302,23 @@ TEST_P(Scene, DirectionalLightShadowsFallOnTheGroundFromCastersOnly) {
     EXPECT_NEAR(at(under).r, at(aside).r, 6) << "a light without shadows";
 }
 
+TEST_P(Scene, GroundThatReceivesNoShadowsStaysLitUnderACaster) {
+    ASSERT_TRUE(w.loadSceneJson(sunOverBox("2")));
+    Camera* cam = Camera::main();
+    Vec3 under = cam->worldToScreenPoint(Vec3(0, 0, 0));
+    Vec3 aside = cam->worldToScreenPoint(Vec3(2.5f, 0, 0));
+    auto* ground = w.find("Ground")->getComponent<MeshRenderer>();
+    for (bool receives : {false, true, false}) {
+        ground->receiveShadows = receives;
+        frame();
+        if (receives)
+            EXPECT_LT(at(under).r, at(aside).r - 80) << "receiving again at the next frame";
+        else
+            EXPECT_NEAR(at(under).r, at(aside).r, 6) << "lit as if the box were not there";
+    }
+    EXPECT_EQ(renderer.stats().shadowMapsDrawn + renderer.stats().shadowMapsReused, 1) << "the box still casts";
+}
+
 // The sun's map is drawn again only when what it shows could have changed;
 // a map kept too long leaves a shadow where its caster no longer is.
 TEST_P(Scene, TheSunsShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterDoes) {

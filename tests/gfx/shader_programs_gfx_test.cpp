@@ -2,6 +2,7 @@
 // what a program that cannot be built does.
 #include "engine/backend/sdl/shaders.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "gfx_fixture.h"
 
 using namespace eng;
@@ -46,6 +47,34 @@ TEST_P(Programs, AFrameBuildsOnlyTheMeshVariantsItDrawsWith) {
     l->range = 5;
     frame();
     EXPECT_EQ(renderer.meshVariantsBuilt(), (1u << 0) | (1u << 4));
+    EXPECT_TRUE(w.errors().empty());
+}
+
+struct ReceiverCase {
+    const char* what;
+    bool lit, receives;
+    bool lookUp;  // the variant with the shadow map's look-up is built
+};
+
+TEST_P(Programs, OnlyALitSurfaceThatReceivesShadowsIsDrawnWithTheShadowLookUp) {
+    // In this order: the variant with the look-up, once built, stays built.
+    const ReceiverCase cases[] = {
+        {"unlit (no sunlight to take away)", false, true, false},
+        {"lit, receiving none", true, false, false},
+        {"lit, receiving", true, true, true},
+    };
+    ASSERT_TRUE(w.loadSceneJson(kCube));
+    w.find("Sun")->getComponent<Light>()->shadows = true;
+    auto* r = w.find("Cube")->getComponent<MeshRenderer>();
+    for (const ReceiverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        r->material.lit = c.lit;
+        r->receiveShadows = c.receives;
+        frame();
+        EXPECT_EQ((renderer.meshVariantsBuilt() & (1u << 2)) != 0, c.lookUp) << "built: " << renderer.meshVariantsBuilt();
+        Vec3 p = Camera::main()->worldToScreenPoint(Vec3(0, 0, 0));
+        EXPECT_GT(at(p).r, 2 * at(p).g + 20) << "the cube is drawn";
+    }
     EXPECT_TRUE(w.errors().empty());
 }
 

@@ -7,6 +7,7 @@ void MeshRenderer::describe(ClassInfo<MeshRenderer>& c) {
         .field("mesh", &MeshRenderer::mesh)
         .field("material", &MeshRenderer::material)
         .field("castShadow", &MeshRenderer::castShadow)
+        .field("receiveShadows", &MeshRenderer::receiveShadows)
         // Shortcuts into the material, so a simple part reads {"mesh": "Cube", "color": [1, 0, 0]}.
         .field("color", [](MeshRenderer& r, const Json& j, LoadContext& ctx, std::string& err) {
             return readValue(r.material.color, j, ctx, err);

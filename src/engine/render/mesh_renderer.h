@@ -17,6 +17,10 @@ public:
     Material material;
     // Drawn into the shadow map of a directional light that casts shadows.
     bool castShadow = true;
+    // Darkened where the sun's shadow map shows a caster between it and the
+    // sun. Off for what has a shadow of its own and need not pay for the
+    // look-up on every pixel (the units on their blob shadows).
+    bool receiveShadows = true;
 
     // Axis-aligned size of the mesh in its own space.
     static Vec3 meshSize(PrimitiveMesh m);

@@ -629,7 +629,10 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         const Material& mat = r->material;
         GLuint tex = texture(mat.texture);
         bool mirrored = glm::determinant(glm::mat3(m)) < 0;
+        // An unlit surface shows no sunlight to take away: no shadow look-up either.
+        const bool unshadowed = !r->receiveShadows || !mat.lit;
         uint64_t key = (static_cast<uint64_t>(mat.transparent()) << 63) | (static_cast<uint64_t>(mirrored) << 62) |
+                       (static_cast<uint64_t>(unshadowed) << 61) |
                        (static_cast<uint64_t>(meshSlot(r->mesh, coarse)) << 56) | tex;
         order_.push_back({key, depth, static_cast<uint32_t>(items_.size())});
         items_.push_back({m, Vec4(mat.color.r, mat.color.g, mat.color.b, mat.color.a),
@@ -660,6 +663,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         while (j < order_.size() && order_[j].key == key) ++j;
         bool blended = key >> 63;
         bool mirrored = (key >> 62) & 1;
+        const bool unshadowed = (key >> 61) & 1;
         const size_t slot = (key >> 56) & 0xF;
         const bool flat = slot == static_cast<size_t>(PrimitiveMesh::Plane) || slot == static_cast<size_t>(PrimitiveMesh::Quad);
         auto tex = static_cast<GLuint>(key & 0xFFFFFFFFu);
@@ -679,7 +683,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         glBindVertexArray(gm.vao);
         bindInstanceAttribs(i);
         glBindTexture(GL_TEXTURE_2D, tex);
-        ShaderProgram* prog = litMeshProgram((tex != textures_.white() ? 1u : 0u) | variant);
+        ShaderProgram* prog = litMeshProgram((tex != textures_.white() ? 1u : 0u) | (unshadowed ? variant & ~2u : variant));
         if (!prog) {
             i = j;
             continue;
