@@ -82,10 +82,13 @@ def ground_hips(b, pose, lift=0.0):
     return nominal - lowest + lift
 
 
-# Units stand on blob shadows of their own: their parts cast no shadow-map shadow.
+# Units stand on blob shadows of their own: their parts cast no shadow-map shadow,
+# and receive none either (the renderer then skips the shadow map's look-up on
+# their pixels, a good part of a crowded frame's cost).
 def mesh(name, kind, position, scale, colour, rotation=None, shadow=False):
     o = {"name": name, "position": vec(position), "scale": vec(scale),
-         "components": [{"type": "MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow}]}
+         "components": [{"type": "MeshRenderer", "mesh": kind, "color": colour, "castShadow": shadow,
+                         "receiveShadows": False}]}
     if rotation is not None:
         o["rotation"] = vec(rotation)
     return o
