@@ -14,12 +14,15 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 #include "engine/backend/sdl/gl_renderer.h"
 #include "engine/backend/sdl/scene_renderer.h"
 #include "engine/backend/sdl/sdl_font_metrics.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/phase_order.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/data/resources.h"
@@ -34,6 +37,13 @@
 namespace {
 
 using namespace eng;
+
+// Processor time of the calling thread, in milliseconds.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 // `aa`: the anti-aliasing setting to force, `shadows` the shadow setting (-1: as the game ships).
 void BM_Level1Fight(benchmark::State& state, int aa, int shadows) {
@@ -122,9 +132,18 @@ void BM_Level1Fight(benchmark::State& state, int aa, int shadows) {
         // Enemies walk up and start trading blows; the glyph atlas fills.
         for (int i = 0; i < 150; ++i) step();
 
+        // The main thread's processor time inside the scene renderer's handler
+        // (gathering, sorting and handing the frame to the driver), between
+        // handlers just before and after it.
+        double drawCpu = 0, drawStart = 0;
+        const int before = rt.addPhaseHandler(Phase::Render, [&] { drawStart = threadCpuMs(); },
+                                              phase_order::SceneRenderer - 1);
+        const int after = rt.addPhaseHandler(Phase::Render, [&] { drawCpu += threadCpuMs() - drawStart; },
+                                             phase_order::SceneRenderer + 1);
         std::vector<double> times;
         int shadowDraws = 0;
         std::clock_t cpu0 = std::clock();
+        const double mainCpu0 = threadCpuMs();
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
             step();
@@ -132,12 +151,19 @@ void BM_Level1Fight(benchmark::State& state, int aa, int shadows) {
             shadowDraws += renderer.stats().shadowMapsDrawn;
         }
         double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        const double mainCpu = threadCpuMs() - mainCpu0;
+        rt.removePhaseHandler(before);
+        rt.removePhaseHandler(after);
         std::sort(times.begin(), times.end());
         double median = times.empty() ? 0 : times[times.size() / 2];
         state.counters["median_ms"] = median;
         state.counters["fps"] = median > 0 ? 1000.0 / median : 0;
         // Processor time of all threads (the software rasteriser's too) per frame.
         state.counters["cpu_ms_all_threads"] = times.empty() ? 0 : cpuMs / static_cast<double>(times.size());
+        // ... of the main thread (the game's update, the draw, the swap), and of its draw alone.
+        const double frames = times.empty() ? 1.0 : static_cast<double>(times.size());
+        state.counters["cpu_ms_main"] = mainCpu / frames;
+        state.counters["cpu_ms_draw"] = drawCpu / frames;
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["meshes"] = renderer.stats().meshInstances;
         state.counters["triangles"] = renderer.stats().meshTriangles;
