@@ -168,6 +168,8 @@ void BM_Level1Fight(benchmark::State& state, int aa, int shadows) {
         state.counters["meshes"] = renderer.stats().meshInstances;
         state.counters["triangles"] = renderer.stats().meshTriangles;
         state.counters["particles"] = renderer.stats().particles;
+        // Runs of meshes handed to the driver early (a software rasteriser starts on them).
+        state.counters["early_flushes"] = renderer.stats().earlyFlushes;
         // Share of the frames that drew the sun's shadow map anew (the rest kept it).
         state.counters["shadow_redraws"] =
             times.empty() ? 0 : static_cast<double>(shadowDraws) / static_cast<double>(times.size());

@@ -33,6 +33,7 @@
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                         \
     X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                       \
     X(PFNGLFINISHPROC, glFinish)                                                 \
+    X(PFNGLFLUSHPROC, glFlush)                                                   \
     X(PFNGLPOLYGONOFFSETPROC, glPolygonOffset)                                   \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                         \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                   \

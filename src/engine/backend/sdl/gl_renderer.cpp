@@ -74,6 +74,13 @@ bool GlRenderer::init(std::string& err) {
     if (ready_) return true;
     if (!gl::loaded() && !gl::load(err)) return false;
     gles_ = gl::isGles();
+    {
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string r = name ? name : "";
+        software_ = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                    r.find("SwiftShader") != std::string::npos;
+        if (software_) flushEveryTriangles = 4000;
+    }
     // Programs are built when first drawn with; only the canvas program is built here.
     shadowProg_.define("shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS);
     blobProg_.define("blob shadow", shader_src::blobVS, shader_src::blobFS);
@@ -359,6 +366,7 @@ void GlRenderer::destroyTarget(Target& t) {
 }
 
 void GlRenderer::beginFrame(int width, int height, bool clear) {
+    finishCamera();
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     stats_ = {};
@@ -656,6 +664,7 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    long sinceFlush = 0;
     size_t i = 0;
     while (i < order_.size()) {
         uint64_t key = order_[i].key;
@@ -691,7 +700,14 @@ void GlRenderer::drawMeshes(const CameraView& cam, const RenderWorld& world, con
         prog->use();
         glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
-        stats_.meshTriangles += static_cast<int>(gm.indexCount / 3 * static_cast<GLsizei>(j - i));
+        const long triangles = static_cast<long>(gm.indexCount / 3) * static_cast<long>(j - i);
+        stats_.meshTriangles += static_cast<int>(triangles);
+        sinceFlush += triangles;
+        if (flushEveryTriangles > 0 && sinceFlush >= flushEveryTriangles && j < order_.size()) {
+            glFlush();
+            ++stats_.earlyFlushes;
+            sinceFlush = 0;
+        }
         i = j;
     }
     glDepthMask(GL_TRUE);
@@ -843,6 +859,13 @@ void GlRenderer::drawParticles(const CameraView& cam, const Mat4& viewProj, cons
 
 void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles,
                               const ParticleBatch* batches, size_t batchCount) {
+    drawCamera(cam, world, particles, batches, batchCount);
+    finishCamera();
+}
+
+void GlRenderer::drawCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles,
+                            const ParticleBatch* batches, size_t batchCount) {
+    finishCamera();
     if (!ready_) return;
     int vx = std::clamp(cam.x, 0, width_), vy = std::clamp(cam.y, 0, height_);
     int vw = std::clamp(cam.width > 0 ? cam.width : width_, 0, width_ - vx);
@@ -896,9 +919,18 @@ void GlRenderer::renderCamera(const CameraView& cam, const RenderWorld& world, c
     drawParticles(cam, viewProj, particles, batches, batchCount);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
+    pending_ = {true, target, dest, effects, vx, vy, vw, vh, &cam};
+    // The image is read back as a texture next: let the driver start drawing it now.
+    if (software_ && (target != dest || effects)) glFlush();
+}
 
-    if (target != dest) resolveSmoothing(*target, *dest, vx, vy, vw, vh);
-    if (effects) applyEffects(cam, *dest);
+void GlRenderer::finishCamera() {
+    if (!pending_.active) return;
+    PendingCamera p = pending_;
+    pending_ = {};
+    if (!ready_) return;
+    if (p.target != p.dest) resolveSmoothing(*p.target, *p.dest, p.vx, p.vy, p.vw, p.vh);
+    if (p.effects) applyEffects(*p.cam, *p.dest);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width_, height_);
 }
@@ -952,6 +984,7 @@ void GlRenderer::applyEffects(const CameraView& cam, Target& source) {
 // ---- canvases ---------------------------------------------------------------
 
 void GlRenderer::uiBegin() {
+    finishCamera();
     if (!ready_) return ui_.discard();
     ui_.begin(out().fbo, width_, height_, textures_.white(), stats_.drawCalls);
 }
@@ -1020,6 +1053,7 @@ Vec2 GlRenderer::spriteSize(const std::string& name) {
 // ---- finishing ---------------------------------------------------------------
 
 void GlRenderer::endFrame() {
+    finishCamera();
     if (!ready_ || !offscreen_ || !frame_.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1032,6 +1066,7 @@ void GlRenderer::finish() {
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    finishCamera();
     if (!ready_ || width_ <= 0) return false;
     w = width_;
     h = height_;

@@ -75,6 +75,7 @@ struct RenderStats {
     int effectPasses = 0;
     int shadowMapsDrawn = 0;   // sun shadow maps drawn anew
     int shadowMapsReused = 0;  // ... and kept from an earlier frame, nothing having moved
+    int earlyFlushes = 0;      // runs of meshes handed to the driver before the rest were set up
 };
 
 class GlRenderer {
@@ -98,6 +99,15 @@ public:
     void beginFrame(int width, int height, bool clear = true);
     void renderCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles = nullptr,
                       const ParticleBatch* batches = nullptr, size_t batchCount = 0);
+    // renderCamera in two steps: drawCamera hands the view's shapes to the
+    // driver; finishCamera smooths and post-processes its image (it waits for
+    // the shapes to be drawn when the image is read back as a texture). Work
+    // done between the two (on the processor only) overlaps the drawing.
+    // `cam` must stay as it is until the camera is finished; the next
+    // drawCamera, uiBegin, endFrame and readPixels finish a camera left pending.
+    void drawCamera(const CameraView& cam, const RenderWorld& world, const ParticleInstance* particles = nullptr,
+                    const ParticleBatch* batches = nullptr, size_t batchCount = 0);
+    void finishCamera();
     // Canvas geometry in pixels (origin bottom left); consecutive triangles
     // sharing a texture are batched; 0 is the plain white texture.
     void uiBegin();
@@ -129,6 +139,13 @@ public:
     bool mapShadows = true;
     bool blobShadows = true;
     int msaaSamples = 4;
+    // The lit meshes are handed to the driver in runs of about this many
+    // triangles (0: all at once). A software rasteriser then draws the first
+    // runs on its threads while this one sets up the rest; a tiled GPU pays
+    // for every extra flush, so init() sets it only for software drivers.
+    int flushEveryTriangles = 0;
+    // Whether the context is drawn by a software rasteriser (llvmpipe and the like).
+    bool softwareDriver() const { return software_; }
 
     // The frame drawn last (before the window is swapped), RGBA rows from the top.
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
@@ -213,6 +230,16 @@ private:
 
     bool ready_ = false;
     bool gles_ = false;
+    bool software_ = false;
+    // A camera drawn by drawCamera and not yet finished.
+    struct PendingCamera {
+        bool active = false;
+        Target* target = nullptr;  // where it drew
+        Target* dest = nullptr;    // where its smoothed image goes
+        bool effects = false;
+        int vx = 0, vy = 0, vw = 0, vh = 0;
+        const CameraView* cam = nullptr;
+    } pending_;
     int width_ = 0, height_ = 0;
     RenderStats stats_;
 

@@ -71,8 +71,10 @@ void SceneRenderer::render(Runtime& rt) {
         break;
     }
     r_.beginFrame(width_, height_, !covered);
+    canvasesPrepared_ = false;
     renderCameras(rt);
-    renderCanvases(rt);
+    if (!canvasesPrepared_) prepareCanvases(rt);
+    submitCanvases();
     ++frames_;
 }
 
@@ -89,6 +91,9 @@ void SceneRenderer::renderCameras(Runtime& rt) {
     if (!cameras_.empty())
         for (SceneObject* root : rt.roots()) collectSystems(root);
     const RenderWorld& world = RenderWorld::get();
+    const Camera* last = nullptr;
+    for (Camera* cam : cameras_)
+        if (cam && cam->isActiveAndEnabled()) last = cam;
     for (Camera* cam : cameras_) {
         if (!cam || !cam->isActiveAndEnabled()) continue;
         CameraView& v = view_;
@@ -131,7 +136,9 @@ void SceneRenderer::renderCameras(Runtime& rt) {
         }
         v.effects.resize(n);
         gatherParticles(*cam);
-        r_.renderCamera(v, world, particles_.data(), batches_.data(), batches_.size());
+        r_.drawCamera(v, world, particles_.data(), batches_.data(), batches_.size());
+        if (cam == last) prepareCanvases(rt);
+        r_.finishCamera();
     }
 }
 
@@ -193,7 +200,7 @@ void SceneRenderer::drawImage(const UiDrawItem& item, const Camera* worldCam) {
         if (!ok) continue;
         for (int k = 0; k < 3; ++k) uiScratch_.push_back(vert(p[k], geo[i + static_cast<size_t>(k)].uv, item.color));
     }
-    if (!uiScratch_.empty()) r_.uiTriangles(tex, uiScratch_.data(), uiScratch_.size());
+    addUiTriangles(tex, uiScratch_.data(), uiScratch_.size());
 }
 
 void SceneRenderer::drawText(const UiDrawItem& item, const Camera* worldCam) {
@@ -246,16 +253,25 @@ void SceneRenderer::drawText(const UiDrawItem& item, const Camera* worldCam) {
             pen += metrics_ ? metrics_->advance(font, size, cp) : te.advance(face, size, cp);
         }
     }
-    if (!uiScratch_.empty()) r_.uiTriangles(tex, uiScratch_.data(), uiScratch_.size());
+    addUiTriangles(tex, uiScratch_.data(), uiScratch_.size());
 }
 
-void SceneRenderer::renderCanvases(Runtime& rt) {
+void SceneRenderer::addUiTriangles(GLuint tex, const UiVertex2D* v, size_t count) {
+    if (count == 0) return;
+    if (uiRuns_.empty() || uiRuns_.back().texture != tex) uiRuns_.push_back({tex, uiVertices_.size(), 0});
+    uiVertices_.insert(uiVertices_.end(), v, v + count);
+    uiRuns_.back().count += count;
+}
+
+void SceneRenderer::prepareCanvases(Runtime& rt) {
+    canvasesPrepared_ = true;
+    uiVertices_.clear();
+    uiRuns_.clear();
     auto* ui = rt.findService<UiSystem>();
     if (!ui || ui->canvases().empty()) return;
     const auto& items = ui->drawList();
     if (items.empty()) return;
     const Camera* worldCam = Camera::main();
-    r_.uiBegin();
     for (const UiDrawItem& item : items) {
         if (!item.graphic) continue;
         if (item.kind == UiDrawItem::Kind::Text) {
@@ -264,6 +280,12 @@ void SceneRenderer::renderCanvases(Runtime& rt) {
             drawImage(item, worldCam);
         }
     }
+}
+
+void SceneRenderer::submitCanvases() {
+    if (uiRuns_.empty()) return;
+    r_.uiBegin();
+    for (const UiRun& run : uiRuns_) r_.uiTriangles(run.texture, uiVertices_.data() + run.first, run.count);
     r_.uiEnd();
 }
 

@@ -54,7 +54,11 @@ public:
 
 private:
     void renderCameras(Runtime& rt);
-    void renderCanvases(Runtime& rt);
+    // The canvases' triangles are built (processor work only) while the last
+    // camera's image is still being drawn, then handed to the renderer.
+    void prepareCanvases(Runtime& rt);
+    void submitCanvases();
+    void addUiTriangles(GLuint texture, const UiVertex2D* v, size_t count);
     void gatherParticles(const Camera& cam);
     void collectSystems(SceneObject* o);
     void drawImage(const UiDrawItem& item, const Camera* worldCam);
@@ -72,6 +76,14 @@ private:
     std::vector<ParticleBatch> batches_;
     std::vector<ParticleSystem*> systems_;
     std::vector<UiVertex2D> uiScratch_;
+    // The canvases' triangles of this frame, in runs of one texture each.
+    struct UiRun {
+        GLuint texture;
+        size_t first, count;
+    };
+    std::vector<UiVertex2D> uiVertices_;
+    std::vector<UiRun> uiRuns_;
+    bool canvasesPrepared_ = false;
     std::vector<char32_t> cps_;
     class SdlFontMetrics* metrics_ = nullptr;
     std::set<std::string> reported_;
