@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include "engine/data/settings_store.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -158,6 +161,88 @@ TEST_P(FrameSubmission, AFrameReadBeforeItsCameraIsFinishedHoldsTheFinishedImage
             same += read[i] == finished[i] && read[i + 1] == finished[i + 1] && read[i + 2] == finished[i + 2];
         }
     EXPECT_EQ(same, total) << "the lower half, which only the main camera draws";
+}
+
+// Particle systems blend in the order a depth-first walk of the scene meets
+// them, whatever order they were switched on in: the one met last is on top.
+struct BlendOrderCase {
+    const char* name;
+    // Makes two systems at the same place, `under` met first in the scene's
+    // walk and `over` after it, switched on in the other order.
+    std::function<void(eng::ParticleSystem*& under, eng::ParticleSystem*& over)> make;
+};
+
+eng::ParticleSystem* addSpot(eng::SceneObject* o, const eng::Color& c) {
+    auto* ps = o->addComponent<eng::ParticleSystem>();
+    ps->emission.enabled = false;
+    ps->shape.enabled = false;
+    ps->startSpeed = 0;
+    ps->startLifetime = 100;
+    ps->startSize = 1.5f;
+    ps->playOnAwake = false;
+    ps->blend = eng::ParticleBlend::AlphaBlended;
+    ps->startColor = eng::ColorRange(c);
+    return ps;
+}
+
+TEST_P(FrameSubmission, ParticleSystemsBlendInTheScenesOrderNotTheOrderTheyWereSwitchedOnIn) {
+    using eng::SceneObject;
+    const eng::Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    const BlendOrderCase cases[] = {
+        {"a later root over an earlier one switched on after it",
+         [&](eng::ParticleSystem*& under, eng::ParticleSystem*& over) {
+             SceneObject* first = SceneObject::create("First");
+             first->setActive(false);
+             under = addSpot(first, red);
+             over = addSpot(SceneObject::create("Second"), blue);
+             first->setActive(true);
+         }},
+        {"a child's system over its parent's own, switched on later",
+         [&](eng::ParticleSystem*& under, eng::ParticleSystem*& over) {
+             SceneObject* parent = SceneObject::create("Parent");
+             under = addSpot(parent, red);
+             under->setEnabled(false);
+             over = addSpot(SceneObject::create("Child", parent), blue);
+             under->setEnabled(true);
+         }},
+        {"a later root over the deep child of an earlier one",
+         [&](eng::ParticleSystem*& under, eng::ParticleSystem*& over) {
+             SceneObject* first = SceneObject::create("First");
+             SceneObject* deep = SceneObject::create("Deep", SceneObject::create("Middle", first));
+             deep->setActive(false);
+             under = addSpot(deep, red);
+             over = addSpot(SceneObject::create("Second"), blue);
+             deep->setActive(true);
+         }},
+        {"a later sibling's child over an earlier sibling",
+         [&](eng::ParticleSystem*& under, eng::ParticleSystem*& over) {
+             SceneObject* root = SceneObject::create("Root");
+             SceneObject* a = SceneObject::create("A", root);
+             SceneObject* b = SceneObject::create("B", root);
+             a->setActive(false);
+             under = addSpot(a, red);
+             over = addSpot(SceneObject::create("B1", b), blue);
+             a->setActive(true);
+         }},
+    };
+    for (const BlendOrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w.loadSceneJson(R"({"objects": [
+          {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -5],
+           "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0.9, 0.9, 0.9, 1]}]}]})"));
+        eng::ParticleSystem *under = nullptr, *over = nullptr;
+        c.make(under, over);
+        ASSERT_TRUE(under && over);
+        frame();
+        under->emit(1);
+        over->emit(1);
+        frame();
+        ASSERT_EQ(under->particleCount(), 1);
+        ASSERT_EQ(over->particleCount(), 1);
+        const Rgb mid = at(W / 2, H / 2);
+        EXPECT_GT(mid.b, 200) << "the system met later is on top";
+        EXPECT_LT(mid.r, 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FrameSubmission, ::testing::Values(Target::Window, Target::Offscreen, Target::Gles),

@@ -130,6 +130,7 @@ public:
     void add(ParticleSystem* p) {
         if (std::find(list_.begin(), list_.end(), p) == list_.end()) list_.push_back(p);
     }
+    const std::vector<ParticleSystem*>& list() const { return list_; }
     void remove(ParticleSystem* p) {
         auto it = std::find(list_.begin(), list_.end(), p);
         if (it == list_.end()) return;
@@ -236,6 +237,13 @@ void eachBelow(const SceneObject* o, F&& f) {
     });
 }
 }  // namespace
+
+void ParticleSystem::withParticles(std::vector<ParticleSystem*>& out) {
+    out.clear();
+    if (auto* s = systems(false))
+        for (ParticleSystem* p : s->list())
+            if (p && !p->particles_.empty()) out.push_back(p);
+}
 
 void ParticleSystem::OnEnable() {
     if (auto* s = systems(true)) s->add(this);

@@ -198,6 +198,9 @@ public:
     int particleCount() const { return static_cast<int>(particles_.size()); }
     // The live particles (read only; the renderer draws these).
     const std::vector<Particle>& particles() const { return particles_; }
+    // The live runtime's enabled systems that hold particles, in the order
+    // they were enabled (out is cleared first).
+    static void withParticles(std::vector<ParticleSystem*>& out);
     // Copies the live particles; returns how many.
     int getParticles(std::vector<Particle>& out) const;
     int getParticles(Particle* out, int capacity) const;

@@ -78,18 +78,56 @@ void SceneRenderer::render(Runtime& rt) {
     ++frames_;
 }
 
-void SceneRenderer::collectSystems(SceneObject* o) {
-    if (!o->activeInHierarchy()) return;
-    for (const auto& c : o->components())
-        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && ps->enabled() && !ps->isDestroyed())
-            systems_.push_back(ps);
-    for (Transform* t : o->transform().children()) collectSystems(t->gameObject());
+void SceneRenderer::collectSystems(Runtime& rt) {
+    // Only the few systems that hold particles are placed in the scene's
+    // order (the order their batches blend in), rather than walking every object.
+    ParticleSystem::withParticles(systems_);
+    size_t n = 0;
+    for (ParticleSystem* ps : systems_) {
+        SceneObject* o = ps->gameObject();
+        if (!ps->enabled() || ps->isDestroyed() || !o || !o->activeInHierarchy()) continue;
+        if (keys_.size() <= n) keys_.emplace_back();
+        TreeKey& k = keys_[n];
+        k.system = ps;
+        k.path.clear();
+        const auto& comps = o->components();
+        size_t ci = 0;
+        while (ci < comps.size() && comps[ci].get() != ps) ++ci;
+        // Built leaf first: the component's index, 0 (an object's own systems
+        // come before its children's, which are counted from 1), each level's
+        // child index + 1, the root's index; then turned round.
+        k.path.push_back(ci);
+        k.path.push_back(0);
+        bool placed = false;
+        for (const Transform* t = &o->transform();;) {
+            const Transform* parent = t->parent();
+            if (!parent) {
+                const auto& roots = rt.roots();
+                auto it = std::find(roots.begin(), roots.end(), t->gameObject());
+                if (it != roots.end()) {
+                    k.path.push_back(static_cast<size_t>(it - roots.begin()));
+                    placed = true;
+                }
+                break;
+            }
+            const auto& siblings = parent->children();
+            k.path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), t) - siblings.begin()) + 1);
+            t = parent;
+        }
+        if (!placed) continue;  // not under one of the scene's roots: not drawn
+        std::reverse(k.path.begin(), k.path.end());
+        ++n;
+    }
+    std::sort(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(n), [](const TreeKey& a, const TreeKey& b) {
+        return a.path < b.path;
+    });
+    systems_.clear();
+    for (size_t i = 0; i < n; ++i) systems_.push_back(keys_[i].system);
 }
 
 void SceneRenderer::renderCameras(Runtime& rt) {
     systems_.clear();
-    if (!cameras_.empty())
-        for (SceneObject* root : rt.roots()) collectSystems(root);
+    if (!cameras_.empty()) collectSystems(rt);
     const RenderWorld& world = RenderWorld::get();
     const Camera* last = nullptr;
     for (Camera* cam : cameras_)

@@ -60,7 +60,8 @@ private:
     void submitCanvases();
     void addUiTriangles(GLuint texture, const UiVertex2D* v, size_t count);
     void gatherParticles(const Camera& cam);
-    void collectSystems(SceneObject* o);
+    // The systems with particles to draw, in the order of a depth-first walk of the scene.
+    void collectSystems(Runtime& rt);
     void drawImage(const UiDrawItem& item, const Camera* worldCam);
     void drawText(const UiDrawItem& item, const Camera* worldCam);
     bool toScreen(const UiDrawItem& item, const Camera* worldCam, const Vec3& local, Vec2& out) const;
@@ -75,6 +76,11 @@ private:
     std::vector<ParticleInstance> particles_;
     std::vector<ParticleBatch> batches_;
     std::vector<ParticleSystem*> systems_;
+    struct TreeKey {
+        std::vector<size_t> path;  // where the system is met in a depth-first walk of the scene
+        ParticleSystem* system;
+    };
+    std::vector<TreeKey> keys_;
     std::vector<UiVertex2D> uiScratch_;
     // The canvases' triangles of this frame, in runs of one texture each.
     struct UiRun {
