@@ -2,6 +2,7 @@
 // picture options changing the next frame without a restart. Pictures are
 // saved into BRAWLER_SCREENSHOT_DIR when it is set.
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_quality.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/options/game_options.h"
 #include "game/options/options_screen.h"
@@ -104,15 +107,59 @@ TEST_P(OptionsGfx, TheTouchLayoutEditorShowsTheControlsOverThePausedLevel) {
     const Rgb punch = at(punchAt);
     EXPECT_GT(punch.r, punch.g + 50) << "the red punch button shows, tinted as the one picked";
     EXPECT_NE(punch.r, hidden.r) << "it was not there under the pause screen";
+    // The toolbar's dark strip along the top, drawn with its own colour and
+    // opacity over whatever the level shows there.
+    eng::SceneObject* toolbar = options->findChild("Touch/Bar");
+    ASSERT_NE(toolbar, nullptr);
+    auto* strip = toolbar->getComponent<eng::Image>();
+    ASSERT_NE(strip, nullptr);
+    const eng::Color dark = strip->color();
+    EXPECT_LT((dark.r + dark.g + dark.b) * 255, 90) << "a dark strip";
+    EXPECT_GT(dark.a, 0.7f);
     const Rgb bar = at(W / 2 + 200, H - 4);
-    EXPECT_LT(bar.sum(), 90) << "the toolbar's dark strip at the top";
+    strip->setEnabled(false);
+    frame();
+    const Rgb under = at(W / 2 + 200, H - 4);
+    strip->setEnabled(true);
+    frame();
+    auto blend = [&](float c, int b) { return dark.a * c * 255 + (1 - dark.a) * b; };
+    EXPECT_NEAR(bar.r, blend(dark.r, under.r), 10) << "the toolbar's dark strip at the top";
+    EXPECT_NEAR(bar.g, blend(dark.g, under.g), 10);
+    EXPECT_NEAR(bar.b, blend(dark.b, under.b), 10);
     EXPECT_TRUE(orange(at(inside(options, "Touch/Done", 0.5f, 0.1f)))) << "its done button";
-    // Made smaller and fainter, the button shows the change at once.
+    // What lies behind the button (the paused level): the button is judged by
+    // what it adds to that, whatever colour the level shows there.
+    eng::SceneObject* punchButton = ui->findChild("TouchScreenControls/Controls/PunchButton");
+    ASSERT_NE(punchButton, nullptr);
+    auto* group = punchButton->getComponent<eng::CanvasGroup>();
+    if (!group) group = punchButton->addComponent<eng::CanvasGroup>();
+    const float shown = group->alpha();
+    group->setAlpha(0);
+    frame();
+    const Rgb behind = at(punchAt);
+    group->setAlpha(shown);
+    frame();
+    ASSERT_EQ(at(punchAt).r, punch.r) << "the button is back as it was";
+    auto apart = [](Rgb a, Rgb b) {
+        return std::sqrt(float((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)));
+    };
+    const float full = apart(punch, behind);
+    EXPECT_GT(full, 60.f) << "the punch button is drawn over what lies behind it";
+    EXPECT_GT(punch.r - behind.r, punch.g - behind.g + 30) << "and it adds red";
+    // Made smaller and fainter, the button shows the change at once: drawn
+    // at a lower opacity it stands out from what is behind it in proportion.
+    const game::TouchLayout* layout = w.rt().findObjectOfType<game::TouchLayout>();
+    ASSERT_NE(layout, nullptr);
+    const float before = layout->Current("PunchButton").alpha;
     for (int i = 0; i < 4; ++i) ed->LessOpaque();
+    const float after = layout->Current("PunchButton").alpha;
+    ASSERT_LT(after, before - 0.3f);
     frame();
     shot("touch_layout_faint");
     const Rgb faint = at(punchAt);
-    EXPECT_LT(faint.r, punch.r - 30) << "fainter over the darker level";
+    EXPECT_NEAR(apart(faint, behind) / full, after / before, 0.1f)
+        << "fainter: at opacity " << after << " instead of " << before << " it stands " << apart(faint, behind)
+        << " from what is behind it, against " << full;
 }
 
 // Shadows off, blobs only, and full: the picture of the level changes at once.
