@@ -1,5 +1,6 @@
 // The game camera's frame over the real levels: what shows at the street's
-// ends, and where the fight sits while a wave holds the camera.
+// ends, the skyline along the street, and where the fight sits while a wave
+// holds the camera.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -86,6 +87,55 @@ TEST_P(FramingGfx, NeitherEndOfAnyLevelShowsTheSkyBelowTheHorizon) {
         EXPECT_GT(rows, H / 3) << "the horizon is not in the upper part of the frame";
         EXPECT_EQ(n, 0) << "sky pixels below the horizon at camera x " << x << ": " << where;
         save(std::string("framing_") + c.level + (c.aimX > 0 ? "_start" : "_end"));
+    }
+}
+
+// Along every street, the top of the frame shows where the buildings end:
+// the sky over part of its width, and a roofline that rises and falls (rows
+// of different heights) high above the horizon, not a facade all across nor
+// an empty sky.
+TEST_P(FramingGfx, EveryStretchOfEveryStreetShowsItsSkylineAtTheTopOfTheFrame) {
+    constexpr int Stops = 8;
+    for (const char* level : {"Level1", "Level2", "Level3"}) {
+        open(level);
+        if (HasFatalFailure()) return;
+        for (const char* tag : {"Player", "Enemy"})
+            for (eng::SceneObject* u : eng::SceneObject::findObjectsWithTag(tag)) u->setActive(false);
+        eng::SceneObject* aim = eng::SceneObject::create("Aim");
+        follow->target = aim;
+        follow->DampX = 1000;
+        follow->CurrentAreaCollider = nullptr;
+        const float from = follow->MinLeft, to = follow->MaxRight;
+        for (int stop = 0; stop < Stops; ++stop) {
+            const float aimX = from + (to - from) * static_cast<float>(stop) / (Stops - 1);
+            SCOPED_TRACE(std::string(level) + " camera x " + std::to_string(aimX));
+            aim->transform().setPosition({aimX, 0, -2});
+            for (int i = 0; i < 3; ++i) frame();
+            const eng::Color c = cam->backgroundColor;
+            const Rgb sky{static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                          static_cast<int>(std::lround(c.b * 255))};
+            auto isSky = [&](const Rgb& p) {
+                return std::abs(p.r - sky.r) <= 6 && std::abs(p.g - sky.g) <= 6 && std::abs(p.b - sky.b) <= 6;
+            };
+            const int horizon = static_cast<int>(horizonRow());
+            // Per column: how many rows down from the top the sky reaches.
+            int open = 0, risen = 0, lowest = H, highest = 0;
+            for (int x = 0; x < W; ++x) {
+                int depth = 0;
+                while (depth < H && isSky(at(x, H - 1 - depth))) ++depth;
+                const int roof = H - depth;  // the first row (from the bottom) under the sky
+                if (depth > 0) {
+                    ++open;
+                    lowest = std::min(lowest, roof);
+                    highest = std::max(highest, roof);
+                }
+                if (roof > horizon + H / 8) ++risen;
+            }
+            EXPECT_GE(open, W / 4) << "the sky shows at the top of only " << open << " of " << W << " columns";
+            EXPECT_GE(risen, W * 3 / 4) << "buildings stand well above the horizon in only " << risen << " columns";
+            EXPECT_GE(highest - lowest, H / 12) << "the roofline is flat: rows " << lowest << ".." << highest;
+            if (stop % 3 == 0) save(std::string("skyline_") + level + "_" + std::to_string(stop));
+        }
     }
 }
 
