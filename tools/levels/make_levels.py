@@ -672,7 +672,9 @@ def level3():
                       rotation=[90, 0, 0]))
     L.lamps(10, "#ff5070")
     for i, x in enumerate(range(-6, -58, -13)):
-        L.props.append(box("Vent%d" % i, [x, 0.5, -4.4], [1.2, 1.0, 1.0], "#9098a0", True, "Environment"))
+        # Behind the back wall's face, against the parapet: a drop shoved
+        # about by the fight is never wedged up onto one, out of reach.
+        L.props.append(box("Vent%d" % i, [x, 0.5, -5.2], [1.2, 1.0, 0.9], "#9098a0", True, "Environment"))
         L.deco.append(box("Antenna%d" % i, [x - 3, 2.5, -5.2], [0.08, 5, 0.08], "#b0b0b0"))
         L.deco.append(box("Beacon%d" % i, [x - 3, 5.1, -5.2], [0.2, 0.2, 0.2], "#ff3030", emission="#ff3030", shadow=False))
     L.props += [breakable("Crate0", -10, -3.5, "crate", "health"), breakable("Barrel0", -22, -3.4, "barrel", "weapon"),

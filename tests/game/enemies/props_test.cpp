@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "../common/probes.h"
 #include "enemy_fixture.h"
@@ -251,6 +252,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, PunchedCrates,
                          ::testing::Values(PunchCase{"InFront", -1.0f, true}, PunchCase{"Behind", 1.0f, false},
                                            PunchCase{"OutOfReach", -3.5f, false}),
                          CaseName());
+
+// The real levels' props that drop something, each with the drop it makes.
+class LevelDrops : public ::testing::TestWithParam<const char*> {
+protected:
+    test::TestWorld w;
+    std::vector<eng::Ref<BreakableObject>> props;
+
+    void SetUp() override {
+        ASSERT_TRUE(w.loadScene(GetParam()));
+        w.stepSeconds(0.2f);  // the scattered props take their places
+        // Nobody walks by to pick a drop up or knock it about.
+        for (const char* tag : {"Player", "Enemy"})
+            for (eng::SceneObject* u : eng::SceneObject::findObjectsWithTag(tag)) u->setActive(false);
+        for (BreakableObject* b : w.rt().findObjectsOfType<BreakableObject>())
+            if (!b->spawnItems.empty()) props.emplace_back(b);
+        ASSERT_GE(props.size(), 4u);
+    }
+};
+
+// Whatever a broken prop drops comes to rest on the ground of the street,
+// where a fighter walks onto it: not on top of anything beside the prop.
+TEST_P(LevelDrops, EveryPropsDropComesToRestOnTheGround) {
+    for (const eng::Ref<BreakableObject>& ref : props) {
+        BreakableObject* b = ref.get();
+        ASSERT_NE(b, nullptr);
+        const eng::Vec3 at = b->transform().position();
+        SCOPED_TRACE(b->gameObject()->name() + " at x " + std::to_string(at.x) + ", z " + std::to_string(at.z));
+        const auto roots = w.rt().roots();
+        const std::set<eng::SceneObject*> before(roots.begin(), roots.end());
+        b->spawnChance = 100;
+        b->Hit(DamageObject(1, nullptr));
+        w.stepSeconds(2.0f);
+        int drops = 0;
+        for (eng::SceneObject* r : w.rt().roots()) {
+            if (before.count(r) || r->markedForDestroy() || !r->getComponent<eng::Rigidbody>()) continue;
+            ++drops;
+            const eng::Vec3 p = r->transform().position();
+            EXPECT_LT(p.y, 0.15f) << r->name() << " rests " << p.y << " m up, at x " << p.x << ", z " << p.z;
+            EXPECT_GT(p.y, -0.05f) << r->name() << " sank into the ground";
+        }
+        EXPECT_EQ(drops, 1);
+    }
+}
+
+// A drop does not stay where it popped out: fighters and enemies walk into it
+// and shove it along the street (by 3.5 m in autoplayed fights), and pressed
+// against a low ledge it can be wedged up on top, out of reach. So within the
+// units' reach no such ledge (a vent, a dumpster; not a prop, which breaks and
+// lets it fall) stands within 4 m of a prop that drops something.
+TEST_P(LevelDrops, NoLowLedgeWithinReachStandsNearAPropThatDrops) {
+    constexpr float Near = 4.0f;
+    struct Ledge {
+        std::string name;
+        eng::Bounds box;
+    };
+    std::vector<Ledge> ledges;
+    float reach = 0;  // the back wall's face: nobody walks or shoves anything beyond it
+    std::vector<eng::Collider*> colliders = w.rt().findObjectsOfType<eng::Collider>();
+    for (eng::Collider* c : colliders)
+        if (c->gameObject()->name() == "WallBack") reach = c->bounds().max().z;
+    ASSERT_LT(reach, 0.f) << "the level has its back wall";
+    for (eng::Collider* c : colliders) {
+        if (!c->enabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+        if (c->getComponent<BreakableObject>()) continue;
+        const eng::Bounds b = c->bounds();
+        // Above a step and low enough to be wedged onto (not the floor, the
+        // pavement, the walls or the containers), and in front of the wall.
+        if (b.max().y > 0.3f && b.max().y < 1.6f && b.max().z > reach) ledges.push_back({c->gameObject()->name(), b});
+    }
+    for (const eng::Ref<BreakableObject>& ref : props) {
+        BreakableObject* prop = ref.get();
+        ASSERT_NE(prop, nullptr);
+        eng::Collider* own = prop->getComponent<eng::Collider>();
+        ASSERT_NE(own, nullptr);
+        const eng::Bounds p = own->bounds();
+        for (const Ledge& l : ledges) {
+            const eng::Vec3 apart = glm::abs(l.box.center - p.center) - (l.box.extents + p.extents);
+            const float gap = std::max(apart.x, apart.z);
+            EXPECT_GE(gap, Near) << prop->gameObject()->name() << " at x " << p.center.x << " and " << l.name
+                                 << " at x " << l.box.center.x << ", z " << l.box.center.z << " ("
+                                 << l.box.max().y << " m high) are " << gap << " m apart";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDrops, ::testing::Values("Level1", "Level2", "Level3"));
 
 }  // namespace
 }  // namespace enemytest
