@@ -94,7 +94,8 @@ protected:
     void checkUnderBanner(const std::string& name) {
         w.step(2);
         const std::vector<Part> before = parts();
-        w.step(2);
+        // Long enough for a slow riser (a third of a pixel a frame) to show it moves.
+        w.step(12);
         const std::vector<Part> rest = parts();
         ASSERT_FALSE(rest.empty()) << name;
         // What moves by itself (a rising caption) is not checked for going back.

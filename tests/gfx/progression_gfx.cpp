@@ -1,16 +1,22 @@
 // The heads-up display during a fight and the level-up panel, in real frames.
 #include <array>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/data/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/health_system.h"
+#include "game/progression/attribute_open.h"
 #include "game/progression/attributes.h"
 #include "game/progression/exp_manager.h"
+#include "game/publisher/z_toast.h"
 #include "game/ui/ui_manager.h"
 #include "gfx/gfx_fixture.h"
 
@@ -115,6 +121,101 @@ TEST_P(ProgressionGfx, TheLevelUpPanelShowsMarksInTheRowsColour) {
     EXPECT_LT(speedOn.r, 120);
     Rgb plus = at(inside("AttributePanel/Body/RowLife/Plus", 0.2f, 0.2f));
     EXPECT_GT(plus.r, 200) << "the '+' is lit while a point remains";
+}
+
+// The level-up banner rises over the panel while it slides in: all the way it
+// stays clear of the panel's title, it stays on the screen for a second or
+// more, and it is drawn in gold above the panel.
+TEST_P(ProgressionGfx, TheLevelUpBannerRisesClearOfThePanelsTitle) {
+    start();
+    game::ExpManager::AddExp(200);
+    ASSERT_EQ(eng::Time::timeScale(), 0.f);
+    auto* open = w.rt().findObjectOfType<game::AttributeOpen>();
+    ASSERT_NE(open, nullptr);
+    eng::SceneObject* banner = open->levelUp.get();
+    ASSERT_NE(banner, nullptr);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [](eng::SceneObject* o) {
+        std::array<eng::Vec3, 4> c{};
+        eng::RectTransform::on(o)->getWorldCorners(c);
+        return Box{std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+                   std::max(c[0].y, c[2].y)};
+    };
+    int shown = 0, steps = 0;
+    bool drawn = false;
+    while (banner->activeInHierarchy() && steps < 200) {
+        const Box b = boxOf(banner), t = boxOf(ui("AttributePanel/Body/Title"));
+        const bool meets = b.x0 < t.x1 && t.x0 < b.x1 && b.y0 < t.y1 && t.y0 < b.y1;
+        EXPECT_FALSE(meets) << "at " << steps << " frames the banner (y " << b.y0 << ".." << b.y1
+                            << ") lies over the title (y " << t.y0 << ".." << t.y1 << ")";
+        const float middle = (b.y0 + b.y1) / 2;
+        if (middle >= 0 && middle <= H) ++shown;
+        if (steps == 6) {
+            // Early in its rise: its gold glyphs show where it is.
+            frame();
+            save("levelup_banner");
+            int gold = 0;
+            for (int y = static_cast<int>(b.y0); y < static_cast<int>(b.y1); ++y)
+                for (int x = static_cast<int>(std::max(b.x0, 0.f)); x < static_cast<int>(std::min(b.x1, float(W))); ++x) {
+                    const Rgb p = at(x, y);
+                    gold += p.r > 200 && p.g > 120 && p.g < 200 && p.b < 90;
+                }
+            drawn = gold > 150;
+            EXPECT_TRUE(drawn) << gold << " gold pixels in the banner's place";
+        } else {
+            w.step();
+        }
+        ++steps;
+    }
+    EXPECT_GE(shown, 60) << "frames the banner's middle was on the screen";
+    EXPECT_FALSE(banner->activeInHierarchy()) << "it goes when its rise ends";
+}
+
+// The level-up panel's messages ("伤害提升↑") stay for seconds after the
+// panel closes, over the fight: the strip lies above the head of a fighter at
+// the front of the street even at the top of a jump, and while the panel is
+// open it lies clear of its title.
+TEST_P(ProgressionGfx, AToastCoversNeitherTheFighterNorThePanelsTitle) {
+    start();
+    eng::SceneObject* fighter = eng::SceneObject::findWithTag("Player");
+    ASSERT_NE(fighter, nullptr);
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto strip = [&] {
+        std::array<eng::Vec3, 4> c{};
+        eng::RectTransform::on(game::ZToast::textObject->gameObject()->parent())->getWorldCorners(c);
+        return std::make_pair(std::min(c[0].y, c[2].y), std::max(c[0].y, c[2].y));
+    };
+    // Where his head is at a jump's top (1.8 m up) at the band's front edge,
+    // right under the camera, the nearest and so the highest on the screen.
+    const eng::Vec3 camAt = cam->transform().position();
+    fighter->transform().setPosition({camAt.x, 0, -0.3f});
+    for (int i = 0; i < 10; ++i) w.step();
+    auto* body = fighter->getComponent<eng::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    const float head = body->bounds().max().y + 1.8f;
+    const float top = cam->worldToScreenPoint({camAt.x, head, -0.3f}).y;
+    ASSERT_GT(top, H / 2.f) << "the head is above the horizon";
+    game::ZToast::Toast(game::Attributes::GainMessage(game::Attributes::AttributeType::Power), 3);
+    frame();
+    frame();  // the strip's width follows its text after a layout pass
+    save("toast_over_the_fight");
+    auto [low, high] = strip();
+    EXPECT_GT(low, top) << "the strip (y " << low << ".." << high << ") covers the fighter's head (y " << top << ")";
+    EXPECT_LE(high, H) << "on the screen";
+    // With the level-up panel open.
+    game::ExpManager::AddExp(200);
+    for (int i = 0; i < 75; ++i) w.step();  // the body slides in
+    game::ZToast::Toast(game::Attributes::GainMessage(game::Attributes::AttributeType::Power), 3);
+    frame();
+    frame();
+    save("toast_over_the_panel");
+    std::tie(low, high) = strip();
+    std::array<eng::Vec3, 4> t{};
+    eng::RectTransform::on(ui("AttributePanel/Body/Title"))->getWorldCorners(t);
+    EXPECT_GT(low, std::max(t[0].y, t[2].y)) << "the strip (y " << low << ".." << high << ") is not above the title";
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ProgressionGfx, ::testing::Values(Target::Window, Target::Offscreen),

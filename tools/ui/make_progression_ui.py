@@ -174,14 +174,22 @@ def panel(root, is_game):
                          "expText": b + "/Exp/Text:Text", "expImage": b + "/Exp/Fill:Image"},
                         # Under a banner the panel shrinks into the room above it, keeping its top.
                         clear_banner("Fit")], body_children)
-    opener = {"type": "AttributeOpen", "isGame": is_game, "attInfo": b, "levelUp": root + "/LevelUp"}
+    opener = {"type": "AttributeOpen", "isGame": is_game, "attInfo": b, "levelUp": root + "/LevelUpLane/LevelUp"}
     if is_game:
         opener.update({"backBtn": b + "/Back", "closeBtn": b + "/Close"})
     else:
         opener["startBtn"] = b + "/Start"
+    # The banner rises 370 of its lane's units from the lane's middle. The lane
+    # lies just over the body's top edge (at 250), squashed to a quarter of its
+    # height, so the banner starts clear above the title and drifts up into the
+    # top of the screen as the body slides in; its own fourfold height undoes
+    # the squash for the text.
     banner = obj("LevelUp", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [600, 90], [0, 0]),
                              text("升级！", 64, GOLD), words("升级！", "LEVEL UP!")], active=False)
-    return [stretch(), image([0, 0, 0, 0.45], raycastTarget=True), opener], [body, banner]
+    banner["scale"] = [1, 4, 1]
+    lane = obj("LevelUpLane", [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [600, 90], [0, 284])], [banner])
+    lane["scale"] = [1, 0.25, 1]
+    return [stretch(), image([0, 0, 0, 0.45], raycastTarget=True), opener], [body, lane]
 
 
 def main():

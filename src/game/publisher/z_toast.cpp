@@ -85,6 +85,7 @@ void ZToast::build() {
 
     auto* strip = eng::SceneObject::create("Toast", root);
     auto* r = strip->addComponent<eng::RectTransform>();
+    r->setAnchors({0.5f, StripHeight}, {0.5f, StripHeight});
     r->setSizeDelta({200, 50});
     r->setAnchoredPosition({0, 0});
     auto* img = strip->addComponent<eng::Image>();

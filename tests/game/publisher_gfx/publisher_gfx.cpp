@@ -190,7 +190,7 @@ TEST_P(OverlayGfx, TheToastIsReadableOnALightAndADarkScreenAndLiesAboveIt) {
         Box strip = boxOf(game::ZToast::textObject->gameObject()->parent());
         EXPECT_GT(strip.x1 - strip.x0, 150) << "the strip holds the whole text";
         EXPECT_LT(std::abs((strip.x0 + strip.x1) / 2 - W / 2), 3) << "in the middle";
-        EXPECT_LT(std::abs((strip.y0 + strip.y1) / 2 - H / 2), 3);
+        EXPECT_LT(std::abs((strip.y0 + strip.y1) / 2 - H * game::ZToast::StripHeight), 3) << "near the top";
         Rgb ground = edgeOf(strip);
         EXPECT_FALSE(isScreen(ground)) << "the strip is drawn over the screen";
         EXPECT_LT(luminance(ground), 0.25) << "a dark strip";
