@@ -59,6 +59,8 @@ constexpr float DetourTime = 4.0f;   // how long it comes at a stuck enemy from 
 constexpr float TapGap = 1.0f;       // between two presses on the screens of the flow
 constexpr float ScreenSettle = 2.0f; // a screen is given this long to come in before it is pressed
 constexpr float SideBySide = 0.9f;   // closer than this along x, bodies block a step along the depth
+constexpr float PropSide = 0.8f;     // closer than this along x, a prop blocks a step along the depth
+constexpr float PropPunch = 0.5f;    // a punch lands on a prop at least this far along x
 constexpr float EdgeLook = 0.2f;      // no floor this far ahead: the edge of a gap
 constexpr float JumpReach = 1.3f;     // how far past the take-off a jump lands
 constexpr float LandingClear = 0.9f;  // depth kept from anyone standing at the landing
@@ -794,6 +796,27 @@ void Autoplay::fight(SceneObject* me, SceneObject* target) {
     if (std::abs(dz) > depth * 0.6f) {
         if (dz < 0) up_ = true;
         else down_ = true;
+        // A prop in the way along the depth: the fighter only pushes it and
+        // stays put. Break it when a punch reaches that deep (turned to it),
+        // else go round it along x.
+        for (const Vec3& p : props_) {
+            const float px = p.x - pos.x, pz = p.z - pos.z;
+            if (std::abs(px) >= PropSide || (pz < 0) != (dz < 0) || std::abs(pz) >= std::min(std::abs(dz) + 0.3f, 1.2f))
+                continue;
+            const bool propFacing = (px < 0) == (combat->currentDirection == DIRECTION::Right);
+            const bool deepEnough = std::abs(pz) <= depth + 0.2f;
+            if (deepEnough && std::abs(px) >= PropPunch) {
+                up_ = down_ = false;
+                if (!propFacing) (px < 0 ? right_ : left_) = true;
+                else if (now_ - lastPress_ >= ChainPause) punch_ = true;
+                return;
+            }
+            if (deepEnough || std::abs(dx) >= SideBySide) {
+                (px > 0 ? right_ : left_) = true;  // away from it along x (screen right is -x)
+                return;
+            }
+            break;
+        }
         if (std::abs(dx) < SideBySide) {
             // Pressed against it at another depth: bodies block the way along
             // the depth, so step back along x while lining up.

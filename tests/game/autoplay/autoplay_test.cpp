@@ -17,6 +17,7 @@
 #include "game/enemies/enemy_manager.h"
 #include "game/core/global_player_data.h"
 #include "game/core/health_system.h"
+#include "game/enemies/breakable_object.h"
 #include "game/enemies/enemy_wave_system.h"
 #include "game/fx/camera_follow.h"
 #include "support/test_world.h"
@@ -473,3 +474,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayAtTheGap,
                          ::testing::Values(GapCase{"NobodyAtTheLanding", false, 0.f, 2.f},
                                            GapCase{"TheLandingTakenAtEveryDepth", true, 4.f, 10.f}),
                          [](const ::testing::TestParamInfo<GapCase>& i) { return std::string(i.param.name); });
+
+// Lining up in depth with an enemy, the bot meets a crate in the way along
+// the depth: it steps aside along x and breaks it (it used to push against
+// it for good, its punches along x passing it by).
+TEST_F(AutoplayFrozenFight, BreaksACrateInTheWayAlongTheDepth) {
+    ASSERT_TRUE(setUp(1));
+    place(0, eng::Vec3(-1.0f, 0, -1.2f));  // deeper than the fighter, a step ahead (screen right is -x)
+    eng::SceneObject* crate = w.find("/Level/Props/Crate0");
+    ASSERT_NE(crate, nullptr) << "Level1's first crate";
+    ASSERT_NE(crate->getComponent<game::BreakableObject>(), nullptr);
+    crate->transform().setPosition(at + eng::Vec3(-0.1f, 0, -0.55f));
+    w.step();
+    Autoplay bot;
+    bool broken = false;
+    for (int f = 0; f < 4 * 60 && !broken; ++f) {
+        bot.beforeFrame(Frame);
+        w.step(1, Frame);
+        broken = !w.find("/Level/Props/Crate0") || crate->markedForDestroy() || !crate->activeInHierarchy();
+    }
+    bot.releaseAll();
+    EXPECT_TRUE(broken) << "the crate between it and the enemy's depth was broken";
+    EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
