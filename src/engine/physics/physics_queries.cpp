@@ -357,7 +357,7 @@ struct OverlapCb : btCollisionWorld::ContactResultCallback {
 
 void PhysicsWorld::syncForQuery() {
     auto& I = *impl_;
-    if (I.counterIsGlobal && !I.structureDirty) {
+    if (I.counterIsGlobal && !I.structureDirty && !I.orderDirty) {
         uint64_t count = I.bumpCounter();
         if (count == I.lastCount + 1) {  // no transform changed since the last sync
             I.lastCount = count;

@@ -112,6 +112,24 @@ void PhysicsWorld::readdAll() {
         I.world.removeCollisionObject(c->own_.get());
         I.world.addCollisionObject(c->own_.get(), -1, -1);
     }
+    I.orderDirty = true;
+}
+
+// Every object out of Bullet's world, then back in a fixed order: the
+// colliders' own objects in the order the colliders were added, then the
+// bodies (parents first). Proxies, pairs and manifolds are made anew.
+void PhysicsWorld::reenterInOrder() {
+    auto& I = *impl_;
+    for (Rigidbody* rb : I.bodies)
+        if (rb->body_ && rb->inWorld_) I.world.removeRigidBody(rb->body_.get());
+    for (Collider* c : I.colliders)
+        if (c->own_) I.world.removeCollisionObject(c->own_.get());
+    for (Collider* c : I.colliders)
+        if (c->own_) I.world.addCollisionObject(c->own_.get(), -1, -1);
+    for (Rigidbody* rb : I.bodies)
+        if (rb->body_ && rb->inWorld_) I.world.addRigidBody(rb->body_.get(), -1, -1);
+    I.orderDirty = false;
+    I.reenteredSinceStep = true;
 }
 
 // ---- registration ---------------------------------------------------------------
@@ -273,18 +291,23 @@ void PhysicsWorld::makeOwnObject(Collider* c) {
     obj->setWorldTransform(colliderPose(*c));
     I.world.addCollisionObject(obj.get(), -1, -1);
     c->own_ = std::move(obj);
+    I.orderDirty = true;
 }
 
 void PhysicsWorld::dropOwnObject(Collider* c) {
     if (!c->own_) return;
     impl_->world.removeCollisionObject(c->own_.get());
     c->own_.reset();
+    impl_->orderDirty = true;
 }
 
 void PhysicsWorld::unbuildBody(Rigidbody* rb) {
     auto& I = *impl_;
     if (rb->body_) {
-        if (rb->inWorld_) I.world.removeRigidBody(rb->body_.get());
+        if (rb->inWorld_) {
+            I.world.removeRigidBody(rb->body_.get());
+            I.orderDirty = true;
+        }
         rb->body_->setCollisionShape(&I.emptyShape);
     }
     rb->inWorld_ = false;
@@ -356,6 +379,7 @@ void PhysicsWorld::buildBody(Rigidbody* rb) {
         rb->pendingForce_ = Vec3(0);
     }
     I.world.addRigidBody(b, -1, -1);
+    I.orderDirty = true;
     rb->inWorld_ = true;
     rb->dirty_ = false;
 }
@@ -404,7 +428,10 @@ void PhysicsWorld::applyBodySettings(Rigidbody* rb, bool reAdd) {
     for (Collider* col : I.colliders)
         if (col->attached_ == rb && col->own_) col->link_.kind = kind;
     rb->kinematicInBullet_ = kin;
-    if (reenter) I.world.addRigidBody(b, -1, -1);
+    if (reenter) {
+        I.world.addRigidBody(b, -1, -1);
+        I.orderDirty = true;
+    }
 }
 
 // ---- transforms -----------------------------------------------------------------
@@ -415,6 +442,7 @@ void PhysicsWorld::placeOwnObject(Collider* c) {
 
 void PhysicsWorld::syncTransforms() {
     auto& I = *impl_;
+    bool changed = I.structureDirty;
     flush();
     for (Rigidbody* rb : I.bodies) {
         btRigidBody* b = rb->body_.get();
@@ -425,10 +453,12 @@ void PhysicsWorld::syncTransforms() {
             refreshLink(rb->link_, rb->layer_);
             I.world.removeRigidBody(b);
             I.world.addRigidBody(b, -1, -1);
+            I.orderDirty = true;
         }
         Transform& t = o->transform();
         uint64_t cc = t.changeCount();
         if (cc == rb->synced_ && !rb->hasMovePos_ && !rb->hasMoveRot_) continue;
+        changed = true;
         Vec3 p = rb->hasMovePos_ ? rb->movePos_ : t.position();
         Quat q = rb->hasMoveRot_ ? rb->moveRot_ : t.rotation();
         btTransform w = bt::pose(p + q * rb->offset_, q);
@@ -456,11 +486,13 @@ void PhysicsWorld::syncTransforms() {
                 refreshLink(c->link_, layer);
                 I.world.removeCollisionObject(c->own_.get());
                 I.world.addCollisionObject(c->own_.get(), -1, -1);
+                I.orderDirty = true;
             }
         }
         uint64_t cc = t.changeCount();
         if (cc == c->synced_) continue;
         c->synced_ = cc;
+        changed = true;
         if (t.lossyScale() != c->shapeScale_) {
             c->rebuild_ = true;
             I.structureDirty = true;
@@ -479,6 +511,7 @@ void PhysicsWorld::syncTransforms() {
         }
     }
     if (I.structureDirty) flush();
+    if (I.orderDirty || (changed && I.reenteredSinceStep)) reenterInOrder();
     if (I.counterIsGlobal) I.lastCount = I.bumpCounter();
 }
 
@@ -530,6 +563,7 @@ void PhysicsWorld::step() {
             b->setFlags((flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) | gyro);
     }
     I.world.stepSimulation(Time::fixedDeltaTime, 0, Time::fixedDeltaTime);
+    I.reenteredSinceStep = false;
     writeBack();
     collectContacts();
     dispatchEvents();

@@ -137,6 +137,7 @@ private:
     void applyBodySettings(Rigidbody* rb, bool reAdd);
     void placeOwnObject(Collider* c);
     void readdAll();
+    void reenterInOrder();
     void loadSettingsFile();
     void writeBack();
     void collectContacts();

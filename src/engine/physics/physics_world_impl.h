@@ -114,6 +114,19 @@ struct PhysicsWorld::Impl {
     // The list for mask when it is short enough to be tested directly, else null.
     const MaskObjects* directObjects(LayerMask mask);
     bool structureDirty = false;
+    // Bullet's world keeps its objects, broadphase proxies, pairs and contact
+    // manifolds in the order they entered it, and the solver works in that
+    // order. Objects enter at the sync that builds them, which a query may do
+    // before the step; so whether some code queried between two changes would
+    // change the simulation (a run recorded with the bot, which queries, and
+    // replayed without it would part). After objects entered or left, the
+    // next sync takes every object out and puts them back in the order of
+    // the lists above (reenterInOrder); once that happened, every further sync
+    // that changes anything before the step does it again, so that what the
+    // step meets depends only on what is in the world and where, not on the
+    // syncs that led there.
+    bool orderDirty = false;
+    bool reenteredSinceStep = false;
     bool bodiesChanged = false;  // colliders must look for their body again
     bool bodiesSorted = true;
     uint32_t nextId = 1;
