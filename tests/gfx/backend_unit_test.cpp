@@ -113,6 +113,20 @@ TEST(MipChain, OfANonSquareImageEndsAtOneTexel) {
     EXPECT_EQ(px, grey({200})) << "a flat colour stays that colour at every level";
 }
 
+TEST(EarlyFlushes, OnlyASoftwareDriverWithFourCoresOrMoreFlushesMeshesInRuns) {
+    struct Case {
+        bool software;
+        int cores;
+        bool runs;
+    };
+    for (Case c : {Case{false, 16, false}, Case{false, 1, false}, Case{true, 0, false}, Case{true, 2, false},
+                   Case{true, 3, false}, Case{true, 4, true}, Case{true, 12, true}}) {
+        const int every = eng::sdl::GlRenderer::earlyFlushTriangles(c.software, c.cores);
+        EXPECT_EQ(every > 0, c.runs) << "software " << c.software << ", " << c.cores << " cores";
+        EXPECT_GE(every, 0);
+    }
+}
+
 TEST(FrontFaces, FollowTheCameraHandedness) {
     // A left-handed view (camera looks along +Z, right is +X) with a
     // standard GL projection: outward faces seen from outside wind clockwise.

@@ -6,6 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <stb_image_write.h>
 
@@ -46,6 +51,10 @@ float meshRadius(PrimitiveMesh m) {
 
 GlRenderer::GlRenderer() = default;
 
+int GlRenderer::earlyFlushTriangles(bool softwareDriver, int cores) {
+    return softwareDriver && cores >= 4 ? 4000 : 0;
+}
+
 size_t GlRenderer::meshSlot(PrimitiveMesh m, bool coarse) {
     if (coarse) {
         if (m == PrimitiveMesh::Sphere) return 6;
@@ -79,7 +88,12 @@ bool GlRenderer::init(std::string& err) {
         const std::string r = name ? name : "";
         software_ = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
                     r.find("SwiftShader") != std::string::npos;
-        if (software_) flushEveryTriangles = 4000;
+        int cores = static_cast<int>(std::thread::hardware_concurrency());
+#if defined(__linux__)
+        cpu_set_t set;
+        if (sched_getaffinity(0, sizeof(set), &set) == 0) cores = CPU_COUNT(&set);
+#endif
+        flushEveryTriangles = earlyFlushTriangles(software_, cores);
     }
     // Programs are built when first drawn with; only the canvas program is built here.
     shadowProg_.define("shadow depth", shader_src::shadowDepthVS, shader_src::shadowDepthFS);

@@ -144,6 +144,10 @@ public:
     // runs on its threads while this one sets up the rest; a tiled GPU pays
     // for every extra flush, so init() sets it only for software drivers.
     int flushEveryTriangles = 0;
+    // What init() sets it to: runs only for a software driver with at least
+    // four cores to draw on (on fewer, the rasteriser threads already keep
+    // every core busy and each extra flush only adds to their work).
+    static int earlyFlushTriangles(bool softwareDriver, int cores);
     // Whether the context is drawn by a software rasteriser (llvmpipe and the like).
     bool softwareDriver() const { return software_; }
 
