@@ -33,6 +33,9 @@ float roundHalfEven(float v) { return std::nearbyint(v); }
 // Speeds, forces and turn rates in data stay below this (metres or radians per
 // second): anything above flings the fighter out of the level in one step.
 constexpr double kMaxSpeed = 1000;
+// The view test looks at most this far ahead (metres): further, and he would
+// be stopped with the whole frame still before him.
+constexpr double kMaxViewAhead = 6;
 
 void PlayerMovement::describe(eng::ClassInfo<PlayerMovement>& c) {
     c.field("animator", &PlayerMovement::animator)
@@ -55,7 +58,7 @@ void PlayerMovement::describe(eng::ClassInfo<PlayerMovement>& c) {
         .field("jumpUpVoice", &PlayerMovement::jumpUpVoice)
         .field("jumpLandVoice", &PlayerMovement::jumpLandVoice)
         .field("currentDirection", &PlayerMovement::currentDirection)
-        .field("frustrumDistance", &PlayerMovement::frustrumDistance)
+        .field("frustrumDistance", &PlayerMovement::frustrumDistance, 0, kMaxViewAhead)
         .field("MovementStates", &PlayerMovement::MovementStates)
         .operation("InputEvent", &PlayerMovement::InputEvent)
         .operation("InputEventAction", &PlayerMovement::InputEventAction)
@@ -282,7 +285,8 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
     frustrumPlanes = g_viewPlanes.of(*cam);
     const eng::CapsuleCollider* c = capsule.get();
     float edge = c ? c->radius() : 0.f;
-    eng::Bounds box(transform().position() + eng::Vec3(1, 0, 0) * dirSign(currentDirection), eng::Vec3(edge));
+    eng::Bounds box(transform().position() + eng::Vec3(frustrumDistance, 0, 0) * dirSign(currentDirection),
+                    eng::Vec3(edge));
     return eng::GeometryUtility::testPlanesAabb(frustrumPlanes, box);
 }
 

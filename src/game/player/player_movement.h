@@ -62,7 +62,10 @@ public:
     bool updateVelocity = false;
     std::array<eng::Plane, 6> frustrumPlanes{};
     bool playerInCameraView = false;
-    float frustrumDistance = 1.0f;  // kept for the data; not consulted
+    // How far ahead of him, on the side he faces, the view test looks: he
+    // stops while that much of the street beyond him is still in the frame,
+    // so whoever comes at him from there is seen whole.
+    float frustrumDistance = 1.0f;
     // While set, grounded walking is suppressed and the fighter idles.
     static bool isStatic;
     std::vector<UNITSTATE> MovementStates{UNITSTATE::IDLE, UNITSTATE::WALK, UNITSTATE::JUMPING,

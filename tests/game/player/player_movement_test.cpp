@@ -149,19 +149,36 @@ TEST_F(Movement, TurnsOverSeveralFramesButTakesTheNewDirectionAtOnce) {
 constexpr const char* Camera = R"({"name": "Cam", "tag": "MainCamera", "position": [0, 2, 8], "rotation": [0, 180, 0],
     "components": [{"type": "Camera", "fieldOfView": 50}]})";
 
-TEST_F(Movement, WalkingTowardTheScreenEdgeStopsWhenTheLookAheadBoxLeavesTheView) {
+// Half the view is 8 tan(25 deg) x 16/9 = 6.63 wide at the fighter's depth.
+// The box `ahead` units ahead of him leaves it with the fighter near
+// x = -(6.63 - ahead + half the box).
+struct ViewEdgeCase {
+    const char* name;
+    float ahead;  // frustrumDistance
+    float stopsAfter, stopsBefore;
+    friend void PrintTo(const ViewEdgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ViewEdge : public Movement, public ::testing::WithParamInterface<ViewEdgeCase> {};
+
+TEST_P(ViewEdge, WalkingTowardTheScreenEdgeStopsWhenTheLookAheadBoxLeavesTheView) {
+    const ViewEdgeCase& c = GetParam();
     load("", "", Camera);
+    move->frustrumDistance = c.ahead;
     hold({1, 0}, 240);
     const float x = unit->transform().position().x;
-    // Half the view is 8 tan(25 deg) x 16/9 = 6.63 wide at the fighter's depth;
-    // the box one unit ahead leaves it with the fighter near x = -5.8.
-    EXPECT_LT(x, -5.5f);
-    EXPECT_GT(x, -6.0f);
+    EXPECT_LT(x, c.stopsAfter);
+    EXPECT_GT(x, c.stopsBefore);
     EXPECT_EQ(state(), UNITSTATE::IDLE);
     EXPECT_FALSE(move->playerInCameraView);
     hold({-1, 0}, 30);
     EXPECT_GT(unit->transform().position().x, x + 0.5f) << "walking back into the view works";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewEdge,
+                         ::testing::Values(ViewEdgeCase{"OneUnitAhead", 1.0f, -5.5f, -6.0f},
+                                           ViewEdgeCase{"TheFightersData", 2.75f, -3.95f, -4.45f}),
+                         CaseName());
 
 TEST_F(Movement, OutsideTheViewTheSticksDepthMovesAlongTheLineToTheCamera) {
     load("", "", Camera);
