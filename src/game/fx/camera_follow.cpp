@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "game/player/player_movement.h"
 
 namespace game {
 
@@ -61,11 +62,22 @@ void CameraFollow::Update() {
     } else if (UseWaveAreaCollider) {
         lower = CurrentAreaCollider->transform().position().x + AreaColliderViewOffset;
     }
-    if (x < lower) x = lower;
-    else if (x > MinLeft) x = MinLeft;
+    // Held at a limit, the frame no longer follows the fighter that way: his
+    // walk stops where the view test says, and whatever else moves him (an
+    // attack that carries him forward, a knock-back) is held to the same place.
+    float held = 0;
+    if (x < lower) {
+        x = lower;
+        held = -1;
+    } else if (x > MinLeft) {
+        x = MinLeft;
+        held = 1;
+    }
 
     transform().setPosition(eng::Vec3(x, y, z) + AdditionalOffset);
     transform().setRotation(ViewRotation(viewAngle));
+    if (held != 0)
+        if (auto* m = t->getComponent<PlayerMovement>()) m->KeepInView(held);
 }
 
 }  // namespace game

@@ -290,6 +290,32 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
     return eng::GeometryUtility::testPlanesAabb(frustrumPlanes, box);
 }
 
+void PlayerMovement::KeepInView(float side) {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam || (side != 1.f && side != -1.f)) return;
+    const std::array<eng::Plane, 6>& planes = g_viewPlanes.of(*cam);
+    const eng::CapsuleCollider* c = capsule.get();
+    const float edge = c ? c->radius() : 0.f;
+    const eng::Vec3 at = transform().position();
+    auto roomBeyond = [&](float x) {
+        return eng::GeometryUtility::testPlanesAabb(
+            planes, eng::Bounds(eng::Vec3(x + side * frustrumDistance, at.y, at.z), eng::Vec3(edge)));
+    };
+    if (roomBeyond(at.x)) return;
+    float in = at.x - side * frustrumDistance;  // the box where he stands
+    if (!roomBeyond(in)) return;
+    float out = at.x;
+    for (int i = 0; i < 24; ++i) {
+        const float mid = 0.5f * (in + out);
+        (roomBeyond(mid) ? in : out) = mid;
+    }
+    transform().setPosition({in, at.y, at.z});
+    if (eng::Rigidbody* body = rb.get()) {
+        const eng::Vec3 v = body->velocity();
+        if (v.x * side > 0) body->setVelocity({0, v.y, v.z});
+    }
+}
+
 void PlayerMovement::LookToDir(DIRECTION dir) {
     if (dir != DIRECTION::Right && dir != DIRECTION::Left) return;
     // Turned about the up axis only (also from facing exactly the other way).

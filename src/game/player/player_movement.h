@@ -90,6 +90,13 @@ public:
     // Stands still for the victory pose; input moves him no more.
     void Victory();
     bool PlayerInsideCamViewArea();
+    // Brings him back to where the view test stops his walk on that side (+1
+    // toward +x, the screen's left; -1 toward -x, its right) when something
+    // else took him past it (an attack that carries him forward, a blow's
+    // knock-back), and stops his motion that way. The camera asks for it
+    // while it is held at a limit on that side. Nothing is done while he is
+    // not past it, or when he is out of the frame himself.
+    void KeepInView(float side);
     bool WallInFront();
 
 private:
