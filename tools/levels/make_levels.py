@@ -29,14 +29,21 @@ def png(path, w, h, pixels):
         f.write(data)
 
 
-def facade(name, wall, window, lit, seed, door=True, shutter=False, sign=None, graffiti=None, w=64, h=96):
-    rnd = random.Random(seed)
-    px = [wall] * (w * h)
-
+def painter(px, w, h):
+    """A rectangle filler for a w x h list of pixels: rect(x0, y0, x1, y1, colour)
+    fills [x0, x1) x [y0, y1), clipped to the image."""
     def rect(x0, y0, x1, y1, c):
         for y in range(max(0, y0), min(h, y1)):
             for x in range(max(0, x0), min(w, x1)):
                 px[y * w + x] = c
+    return rect
+
+
+def facade(name, wall, window, lit, seed, door=True, shutter=False, sign=None, graffiti=None, w=64, h=96):
+    rnd = random.Random(seed)
+    px = [wall] * (w * h)
+
+    rect = painter(px, w, h)
 
     # Brick rows.
     dark = tuple(max(0, c - 14) for c in wall)
@@ -78,10 +85,7 @@ def shopfront(name, wall, trim, window, lit, seed, sign=None, awning=None, shutt
     rnd = random.Random(seed)
     px = [wall] * (w * h)
 
-    def rect(x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(h, y1)):
-            for x in range(max(0, x0), min(w, x1)):
-                px[y * w + x] = c
+    rect = painter(px, w, h)
 
     dark = tuple(max(0, c - 14) for c in wall)
     for y in range(8, h, 4):
@@ -129,10 +133,7 @@ def shed(name, wall, seed, sign=None, w=64, h=48):
     groove = tuple(max(0, c - 22) for c in wall)
     px = [wall if (i % w) % 3 else groove for i in range(w * h)]
 
-    def rect(x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(h, y1)):
-            for x in range(max(0, x0), min(w, x1)):
-                px[y * w + x] = c
+    rect = painter(px, w, h)
 
     rect(0, 0, w, 3, (70, 72, 74))
     for x in range(3, w - 6, 7):
