@@ -283,24 +283,22 @@ bool PlayerMovement::PlayerInsideCamViewArea() {
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return true;
     frustrumPlanes = g_viewPlanes.of(*cam);
+    return RoomAhead(frustrumPlanes, transform().position(), dirSign(currentDirection));
+}
+
+bool PlayerMovement::RoomAhead(const std::array<eng::Plane, 6>& planes, const eng::Vec3& at, float side) {
     const eng::CapsuleCollider* c = capsule.get();
-    float edge = c ? c->radius() : 0.f;
-    eng::Bounds box(transform().position() + eng::Vec3(frustrumDistance, 0, 0) * dirSign(currentDirection),
-                    eng::Vec3(edge));
-    return eng::GeometryUtility::testPlanesAabb(frustrumPlanes, box);
+    const float edge = c ? c->radius() : 0.f;
+    return eng::GeometryUtility::testPlanesAabb(
+        planes, eng::Bounds(at + eng::Vec3(frustrumDistance * side, 0, 0), eng::Vec3(edge)));
 }
 
 void PlayerMovement::KeepInView(float side) {
     eng::Camera* cam = eng::Camera::main();
     if (!cam || (side != 1.f && side != -1.f)) return;
     const std::array<eng::Plane, 6>& planes = g_viewPlanes.of(*cam);
-    const eng::CapsuleCollider* c = capsule.get();
-    const float edge = c ? c->radius() : 0.f;
     const eng::Vec3 at = transform().position();
-    auto roomBeyond = [&](float x) {
-        return eng::GeometryUtility::testPlanesAabb(
-            planes, eng::Bounds(eng::Vec3(x + side * frustrumDistance, at.y, at.z), eng::Vec3(edge)));
-    };
+    auto roomBeyond = [&](float x) { return RoomAhead(planes, {x, at.y, at.z}, side); };
     if (roomBeyond(at.x)) return;
     float in = at.x - side * frustrumDistance;  // the box where he stands
     if (!roomBeyond(in)) return;

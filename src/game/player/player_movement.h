@@ -100,6 +100,9 @@ public:
     bool WallInFront();
 
 private:
+    // Whether his box, frustrumDistance ahead of `at` on `side` (+1 or -1
+    // along x), lies inside the view whose planes are given.
+    bool RoomAhead(const std::array<eng::Plane, 6>& planes, const eng::Vec3& at, float side);
     void MoveGrounded();
     void MoveAirborne();
     eng::Routine JumpRoutine();
