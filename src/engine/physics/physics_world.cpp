@@ -100,19 +100,11 @@ void PhysicsWorld::refreshLink(BodyLink& l, int layer) {
 // Re-enters every object so the broadphase filters its pairs again.
 void PhysicsWorld::readdAll() {
     auto& I = *impl_;
-    for (Rigidbody* rb : I.bodies) {
-        if (!rb->body_ || !rb->inWorld_) continue;
-        refreshLink(rb->link_, layerOf(rb->gameObject()));
-        I.world.removeRigidBody(rb->body_.get());
-        I.world.addRigidBody(rb->body_.get(), -1, -1);
-    }
-    for (Collider* c : I.colliders) {
-        if (!c->own_) continue;
-        refreshLink(c->link_, layerOf(c->gameObject()));
-        I.world.removeCollisionObject(c->own_.get());
-        I.world.addCollisionObject(c->own_.get(), -1, -1);
-    }
-    I.orderDirty = true;
+    for (Rigidbody* rb : I.bodies)
+        if (rb->body_ && rb->inWorld_) refreshLink(rb->link_, layerOf(rb->gameObject()));
+    for (Collider* c : I.colliders)
+        if (c->own_) refreshLink(c->link_, layerOf(c->gameObject()));
+    reenterInOrder();
 }
 
 // Every object out of Bullet's world, then back in a fixed order: the
